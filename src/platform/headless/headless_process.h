@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_desktop.h"
+#include "platform/runtime/controls.h"
+#include "platform/runtime/runtime.h"
+#include "platform/services.h"
+
+namespace rivo::headless {
+
+struct ShownError {
+  int number = 0;
+  std::string message;
+};
+
+// One program on a headless desktop: its command line, its runtime, the services it calls and a
+// record of those calls in order. Tests drive it like a user would.
+class HeadlessProcess : public rt::Platform, public Services {
+ public:
+  HeadlessProcess(HeadlessDesktop& desktop, std::string command_line);
+  ~HeadlessProcess() override;
+
+  HeadlessDesktop& Desktop() { return desktop_; }
+  rt::Runtime& Runtime() { return runtime_; }
+  Hwnd ApplicationWindow() const { return application_window_; }
+
+  // Runs the program's start-up routine; messages it posted are delivered afterwards.
+  void Start(const std::function<void()>& main);
+  bool Ended() const { return runtime_.Ended(); }
+  int ExitCode() const { return runtime_.ExitCode(); }
+  const std::vector<ShownError>& Errors() const { return errors_; }
+  // The system calls made so far, one line each: the call's name and its arguments.
+  const std::vector<std::string>& Calls() const { return calls_; }
+  std::vector<std::string> CallNames() const;
+
+  // --- Input, as the user gives it ---
+  // A key goes to the program's active form (the last one shown that is still loaded).
+  void PressKey(std::int16_t key_code, std::int16_t shift = 0);
+  // Mouse positions are screen pixels; the event goes to the form under the cursor.
+  void MoveMouse(float x, float y);
+  void PressMouse(float x, float y, std::int16_t button = 1);
+  void ClickControl(rt::Control& control);
+  void CloseForm(rt::Form& form);  // the close box
+  // Any other user action on a control (scroll bar steps, thumb drags, typing), run as an event.
+  void Act(const std::function<void()>& action);
+
+  // --- Modal dialogs ---
+  // Steps run, one after another, while a modal form is up. When they run out with the form
+  // still up, the window is closed as by its close box and ModalLeftOpen() turns true.
+  void WhenModal(std::function<void(HeadlessProcess&, rt::Form&)> step);
+  bool ModalLeftOpen() const { return modal_left_open_; }
+
+  rt::Form* ActiveForm() const;
+  // How many times each form was presented after a change.
+  int PresentCount() const { return present_count_; }
+
+  // --- rt::Platform ---
+  std::string CommandLine() override { return command_line_; }
+  rt::ScreenMetrics Screen() override { return desktop_.screen; }
+  std::uint64_t NowMs() override { return desktop_.now_ms; }
+  double SecondsSinceMidnight() override;
+  std::optional<std::string> ReadSetting(std::string_view app, std::string_view section,
+                                         std::string_view key) override;
+  void WriteSetting(std::string_view app, std::string_view section, std::string_view key,
+                    std::string_view text) override;
+  void ShowError(const rt::RuntimeError& error) override;
+  rt::FrameSizePx FrameSize(const rt::Form& form) override;
+  Hwnd CreateFormWindow(rt::Form& form) override;
+  void DestroyFormWindow(rt::Form& form) override;
+  void SyncFormWindow(rt::Form& form) override;
+  void ControlChanged(rt::Form& form, rt::Control& control) override;
+  void Present(rt::Form& form) override;
+  void RunModalLoop(rt::Form& form) override;
+  void ProgramEnded(int exit_code) override;
+
+  // --- Services ---
+  Hwnd FindWindowA(const char* class_name, const char* window_name) override;
+  Hwnd GetForegroundWindow() override;
+  std::int32_t SetWindowPos(Hwnd hwnd, Hwnd insert_after, std::int32_t x, std::int32_t y,
+                            std::int32_t cx, std::int32_t cy, std::uint32_t flags) override;
+  std::int32_t GetWindowRect(Hwnd hwnd, Rect& rect) override;
+  std::int32_t GetWindowLongA(Hwnd hwnd, std::int32_t index) override;
+  std::int32_t SetWindowLongA(Hwnd hwnd, std::int32_t index, std::int32_t value) override;
+  Hwnd SetParent(Hwnd child, Hwnd new_parent) override;
+  Hwnd GetWindow(Hwnd hwnd, std::uint32_t command) override;
+  std::int32_t PostMessageA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wparam,
+                            std::intptr_t lparam) override;
+  std::int32_t GetCursorPos(Point& point) override;
+  std::int32_t RegOpenKeyExA(HKey key, const char* sub_key, std::uint32_t options,
+                             std::uint32_t access, HKey& result) override;
+  std::int32_t RegQueryValueExA(HKey key, const char* value_name, std::uint32_t& type,
+                                std::span<std::uint8_t> data, std::uint32_t& size) override;
+  std::int32_t RegCloseKey(HKey key) override;
+  std::int32_t PwdChangePasswordA(const char* provider, Hwnd parent, std::uint32_t reserved1,
+                                  std::uint32_t reserved2) override;
+  std::int32_t VerifyScreenSavePwd(Hwnd hwnd) override;
+
+  // The desktop tells a program about its windows.
+  void WindowDestroyed(Window& window);
+  void MessageArrived(Window& window, std::uint32_t message);
+
+ protected:
+  std::int32_t DoShowCursor(std::int32_t show) override;
+  std::int32_t DoSystemParametersInfoA(std::uint32_t action, std::uint32_t param, void* pv,
+                                       std::uint32_t win_ini) override;
+
+ private:
+  void Record(std::string call);
+  Rect FormRectPx(const rt::Form& form) const;
+  rt::Form* FormAt(float x, float y, float& client_x, float& client_y) const;
+
+  HeadlessDesktop& desktop_;
+  std::string command_line_;
+  rt::Runtime runtime_;
+  Hwnd application_window_ = 0;
+  std::vector<ShownError> errors_;
+  std::vector<std::string> calls_;
+  std::deque<std::function<void(HeadlessProcess&, rt::Form&)>> modal_steps_;
+  bool modal_left_open_ = false;
+  int present_count_ = 0;
+  std::map<HKey, std::string> open_keys_;
+  HKey next_key_ = 0x100;
+};
+
+}  // namespace rivo::headless

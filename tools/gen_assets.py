@@ -94,6 +94,16 @@ def edge(dist, px=1.5):
     return np.clip(dist / px + 0.5, 0.0, 1.0)
 
 
+def overlay(img, layer, soften=0.0, shade=1.0, mask=1.0):
+    """Composites an RGBA drawing of opaque shapes on a transparent black canvas over img."""
+    if soften:
+        layer = layer.filter(ImageFilter.GaussianBlur(soften))
+    a = np.asarray(layer, np.float32)
+    alpha = a[..., 3] / 255
+    rgb = a[..., :3] / np.maximum(alpha, 1e-3)[..., None]  # undo the blur's darkening at edges
+    return mix(img, rgb * shade, alpha * mask)
+
+
 def mirror_rows(img, line, rng, strength):
     """Reflection of everything above row `line` into the rows below it, with ripples."""
     rows = np.arange(img.shape[0])
@@ -171,22 +181,19 @@ def green_hills(rng):
                 tx = rng.random() * W
                 ty = (ridge[0, min(int(tx), W - 1)] + 0.012 + rng.random() * 0.1) * H
                 r = (5 + 4 * i) * (0.7 + 0.6 * rng.random())
-                dr.ellipse((tx, ty + r * 0.4, tx + r * 2.2, ty + r * 1.1), fill=(30, 70, 20, 150))
+                dr.ellipse((tx, ty + r * 0.4, tx + r * 2.2, ty + r * 1.1), fill=(50, 104, 34, 255))
                 dr.ellipse((tx - r, ty - r * 1.3, tx + r, ty + r), fill=(26, 74, 30, 255))
-                dr.ellipse((tx - r * 0.75, ty - r * 1.15, tx + r * 0.25, ty - r * 0.1), fill=(70, 130, 48, 255))
-            layer = np.asarray(layer.filter(ImageFilter.GaussianBlur(0.9)), np.float32)
-            img = mix(img, layer[..., :3] / np.maximum(layer[..., 3:], 1) * 255 * (0.85 + 0.3 * tex[..., None]),
-                      layer[..., 3] / 255)
+                dr.ellipse((tx - r * 0.75, ty - r * 1.15, tx + r * 0.25, ty - r * 0.1),
+                           fill=(70, 130, 48, 255))
+            img = overlay(img, layer, soften=0.9, shade=(0.85 + 0.3 * tex)[..., None])
     layer = Image.new("RGBA", (W, H))
     dr = ImageDraw.Draw(layer)
     for _ in range(500):  # meadow flowers in the foreground
         fx, fy = rng.random() * W, (0.87 + 0.13 * rng.random() ** 0.7) * H
         r = 1 + 3.5 * (fy / H - 0.85) / 0.15
         col = ((250, 236, 110), (255, 255, 240), (240, 150, 190))[int(rng.random() * 3)]
-        dr.ellipse((fx - r, fy - r * 0.7, fx + r, fy + r * 0.7), fill=col + (230,))
-    layer = np.asarray(layer, np.float32)
-    img = mix(img, layer[..., :3], layer[..., 3] / 255)
-    return img
+        dr.ellipse((fx - r, fy - r * 0.7, fx + r, fy + r * 0.7), fill=col + (255,))
+    return overlay(img, layer)
 
 
 def desert_dunes(rng):
@@ -251,7 +258,8 @@ def aurora_night(rng):
     big = rng.random(n) > 0.93
     stars[np.minimum(sy[big] + 1, H - 1), sx[big]] = 200
     stars[sy[big], np.minimum(sx[big] + 1, W - 1)] = 200
-    glow = Image.fromarray(stars.clip(0, 255).astype(np.uint8)).filter(ImageFilter.GaussianBlur(0.7))
+    glow = Image.fromarray(stars.clip(0, 255).astype(np.uint8))
+    glow = glow.filter(ImageFilter.GaussianBlur(0.7))
     img += (np.asarray(glow, np.float32) * 2.2)[..., None] * np.array([0.9, 0.95, 1.0])
     # Aurora curtains: a bright lower hem with rays rising from it and fading into violet.
     rays = smoothstep(0.3, 0.85, noise(rng, (1, 48), 4)) ** 1.5
@@ -280,7 +288,8 @@ def autumn_forest(rng):
     x, y = coords()
     img = ramp(y, [(0, (252, 210, 140)), (0.45, (236, 150, 84)), (1, (160, 74, 40))])
     far = noise(rng, (6, 8), 5)
-    far_col = ramp(noise(rng, (5, 6), 3), [(0, (200, 64, 36)), (0.5, (236, 130, 48)), (1, (246, 196, 80))])
+    far_col = ramp(noise(rng, (5, 6), 3),
+                   [(0, (200, 64, 36)), (0.5, (236, 130, 48)), (1, (246, 196, 80))])
     img = mix(img, far_col, smoothstep(0.42, 0.55, far) * smoothstep(0.78, 0.55, y) * 0.8)
     bark = noise(rng, (4, 160), 3)
     ground = (0.74 + 0.03 * noise1d(rng, 6))[None, :]
@@ -299,10 +308,12 @@ def autumn_forest(rng):
             img = mix(img, trunk_col, edge(dist) * (y < ground + 0.02 * depth))
     leaves = noise(rng, (5, 6), 6, 0.6)
     canopy = smoothstep(0.5, 0.58, leaves) * smoothstep(0.62, 0.3, y)
-    leaf_col = ramp(noise(rng, (40, 50), 3), [(0, (150, 22, 22)), (0.5, (210, 52, 28)), (1, (240, 120, 40))])
+    leaf_col = ramp(noise(rng, (40, 50), 3),
+                    [(0, (150, 22, 22)), (0.5, (210, 52, 28)), (1, (240, 120, 40))])
     img = mix(img, leaf_col * (0.7 + 0.5 * leaves)[..., None], canopy)
     # Forest floor: a soft base with fallen leaves that grow larger towards the viewer.
-    floor = ramp(noise(rng, (10, 14), 4), [(0, (112, 36, 22)), (0.5, (168, 62, 30)), (1, (206, 110, 44))])
+    floor = ramp(noise(rng, (10, 14), 4),
+                 [(0, (112, 36, 22)), (0.5, (168, 62, 30)), (1, (206, 110, 44))])
     img = mix(img, floor, smoothstep(-0.01, 0.02, y - ground))
     layer = Image.new("RGBA", (W, H))
     dr = ImageDraw.Draw(layer)
@@ -317,8 +328,7 @@ def autumn_forest(rng):
         dr.polygon([(fx + ca, fy + sa * 0.5), (fx - sa * 0.4, fy + ca * 0.2),
                     (fx - ca, fy - sa * 0.5), (fx + sa * 0.4, fy - ca * 0.2)],
                    fill=tuple(min(255, int(c * shade)) for c in col) + (255,))
-    layer = np.asarray(layer, np.float32)
-    img = mix(img, layer[..., :3], layer[..., 3] / 255 * smoothstep(0.0, 0.02, y - ground))
+    img = overlay(img, layer, mask=smoothstep(0.0, 0.02, y - ground))
     shafts = np.clip(np.sin(2 * np.pi * (x * 5 + y * 2.2)) * 2 - 1, 0, 1) * smoothstep(0.9, 0.1, y)
     img += (shafts * 40)[..., None] * np.array([1.0, 0.8, 0.5])
     return img
@@ -369,18 +379,18 @@ def finish(img, index):
     """Fine grain so no area is perfectly smooth, a lifted black level so nothing reads as empty
     screen, then a light border band, a dark line inside it, corner brackets and index dots."""
     grain = noise(np.random.default_rng(2000 + index), (128, 160), 2) - 0.5
-    img = 20 + (img + grain[..., None] * 14) * (230 / 255)
+    img = 20 + (img + grain[..., None] * 10) * (230 / 255)
     h, w, _ = img.shape
     yy, xx = np.mgrid[0:h, 0:w]
-    inset = np.minimum(np.minimum(xx, w - 1 - xx), np.minimum(yy, h - 1 - yy))
+    ex, ey = np.minimum(xx, w - 1 - xx), np.minimum(yy, h - 1 - yy)  # distance to the edges
+    inset = np.minimum(ex, ey)
     img = mix(img, (255, 255, 255), (inset < 8) * 0.45)
     img = mix(img, (0, 0, 0), ((inset >= 8) & (inset < 10)) * 0.45)
-    ex, ey = np.minimum(xx, w - 1 - xx), np.minimum(yy, h - 1 - yy)
     arm, t, o = 56, 6, 16  # bracket arm length, thickness, offset from the edge
     bracket = (((ex >= o) & (ex < o + arm) & (ey >= o) & (ey < o + t)) |
                ((ey >= o) & (ey < o + arm) & (ex >= o) & (ex < o + t)))
-    halo = np.asarray(Image.fromarray(bracket.astype(np.uint8) * 255).filter(ImageFilter.MaxFilter(5)),
-                      np.float32) / 255
+    halo = Image.fromarray(bracket.astype(np.uint8) * 255).filter(ImageFilter.MaxFilter(5))
+    halo = np.asarray(halo, np.float32) / 255
     img = mix(img, (0, 0, 0), halo * 0.5)
     img = mix(img, (255, 255, 255), bracket * 0.85)
     for k in range(index + 1):
@@ -435,10 +445,12 @@ def make_logo():
     ty = (h * sc - (box[3] - box[1])) // 2 - box[1]
     dr.text((tx + 2 * sc, ty + 2 * sc), "Rivo", font=font, fill=OUTLINE, stroke_width=3 * sc,
             stroke_fill=OUTLINE)
-    dr.text((tx, ty), "Rivo", font=font, fill=(255, 255, 255), stroke_width=3 * sc, stroke_fill=OUTLINE)
+    dr.text((tx, ty), "Rivo", font=font, fill=(255, 255, 255), stroke_width=3 * sc,
+            stroke_fill=OUTLINE)
     rgb, opaque = hard_alpha(big.resize((w, h), Image.LANCZOS))
     rgb[~opaque] = OUTLINE
-    q = Image.fromarray(rgb, "RGB").quantize(255, Image.Quantize.MEDIANCUT, dither=Image.Dither.NONE)
+    q = Image.fromarray(rgb, "RGB").quantize(255, Image.Quantize.MEDIANCUT,
+                                             dither=Image.Dither.NONE)
     used = q.getpalette()[: 3 * 255]
     palette = used + [0] * (765 - len(used))
     for i in range(len(used) // 3, 255):  # unused entries become a grey ramp
@@ -462,7 +474,9 @@ def make_icon():
     and_mask = bits.tobytes()
     header = struct.pack("<IiiHHIIiiII", 40, n, 2 * n, 1, 24, 0, len(xor), 0, 0, 0, 0)
     image = header + xor + and_mask
-    return struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", n, n, 0, 0, 1, 24, len(image), 22) + image
+    directory = struct.pack("<HHH", 0, 1, 1)
+    entry = struct.pack("<BBBBHHII", n, n, 0, 0, 1, 24, len(image), len(directory) + 16)
+    return directory + entry + image
 
 
 # ---------------------------------------------------------------------------------------------

@@ -3,9 +3,7 @@
 
 namespace rivo {
 
-// The three window modes arrive with the slideshow and the settings dialog.
-void SaverApi::SetUpFullScreen() { throw rt::RuntimeError(5, "The full-screen saver is not built yet"); }
-void SaverApi::SetUpPreview() { throw rt::RuntimeError(5, "The preview is not built yet"); }
+// The settings dialog arrives with its own subsystem.
 void SaverApi::ShowSettingsDialog() { throw rt::RuntimeError(5, "The settings dialog is not built yet"); }
 
 }  // namespace rivo

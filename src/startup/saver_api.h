@@ -33,6 +33,9 @@ class SaverApi {
   void SetUpPreview();
   void ShowSettingsDialog();
 
+  // --- Slideshow ---
+  void PlaceLogo(std::int16_t i);
+
   // --- Settings store ---
   void LoadSettings();
   void SaveSettings();

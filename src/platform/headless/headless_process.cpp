@@ -175,6 +175,7 @@ Hwnd HeadlessProcess::CreateFormWindow(rt::Form& form) {
 }
 
 void HeadlessProcess::DestroyFormWindow(rt::Form& form) {
+  frames_.Forget(form);
   Window* w = desktop_.FindWindow(form.hWnd());
   if (!w || w->form != &form) return;
   w->form = nullptr;  // the form knows already; no notice back
@@ -206,7 +207,17 @@ void HeadlessProcess::ControlChanged(rt::Form&, rt::Control&) {}
 
 void HeadlessProcess::Present(rt::Form& form) {
   ++present_count_;
+  frames_.Changed(form);
   form.Painted();
+}
+
+const rt::RgbaImage& HeadlessProcess::Frame(rt::Form& form) {
+  // A change made outside an event has not been presented yet.
+  if (form.NeedsPaint()) {
+    frames_.Changed(form);
+    form.Painted();
+  }
+  return frames_.Frame(form, runtime_.Screen());
 }
 
 void HeadlessProcess::RunModalLoop(rt::Form& form) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/form_frames.h"
 #include "platform/headless/headless_desktop.h"
 #include "platform/runtime/controls.h"
 #include "platform/runtime/runtime.h"
@@ -59,6 +60,11 @@ class HeadlessProcess : public rt::Platform, public Services {
   rt::Form* ActiveForm() const;
   // How many times each form was presented after a change.
   int PresentCount() const { return present_count_; }
+  // What the form's window shows now, composed on demand; and the pictures that frame holds.
+  const rt::RgbaImage& Frame(rt::Form& form);
+  const rt::PictureCache* FramePictures(const rt::Form& form) const {
+    return frames_.Pictures(form);
+  }
 
   // --- rt::Platform ---
   std::string CommandLine() override { return command_line_; }
@@ -124,6 +130,7 @@ class HeadlessProcess : public rt::Platform, public Services {
   std::deque<std::function<void(HeadlessProcess&, rt::Form&)>> modal_steps_;
   bool modal_left_open_ = false;
   int present_count_ = 0;
+  FormFrames frames_;
   std::map<HKey, std::string> open_keys_;
   HKey next_key_ = 0x100;
 };

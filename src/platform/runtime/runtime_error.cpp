@@ -7,6 +7,7 @@ RuntimeError RuntimeError::TypeMismatch() { return {err::kTypeMismatch, "Type mi
 RuntimeError RuntimeError::InvalidPropertyValue() {
   return {err::kInvalidPropertyValue, "Invalid property value"};
 }
+RuntimeError RuntimeError::InvalidPicture() { return {err::kInvalidPicture, "Invalid picture"}; }
 RuntimeError RuntimeError::InvalidProcedureCall() {
   return {err::kInvalidProcedureCall, "Invalid procedure call or argument"};
 }

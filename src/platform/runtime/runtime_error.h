@@ -18,6 +18,7 @@ class RuntimeError : public std::runtime_error {
   static RuntimeError TypeMismatch();
   static RuntimeError InvalidPropertyValue();
   static RuntimeError InvalidProcedureCall();
+  static RuntimeError InvalidPicture();
   static RuntimeError NoSuchArrayElement(int index);
   static RuntimeError LibraryNotFound(std::string_view library);
   static RuntimeError EntryPointNotFound(std::string_view entry, std::string_view library);
@@ -32,6 +33,7 @@ inline constexpr int kOverflow = 6;
 inline constexpr int kTypeMismatch = 13;
 inline constexpr int kNoSuchArrayElement = 340;
 inline constexpr int kInvalidPropertyValue = 380;
+inline constexpr int kInvalidPicture = 481;
 inline constexpr int kLibraryNotFound = 53;
 inline constexpr int kEntryPointNotFound = 453;
 }  // namespace err

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/runtime/picture.h"
+#include "platform/runtime/picture_decoder.h"
+#include "platform/runtime/rgba_image.h"
+
+namespace rivo::rt {
+
+// A run of opaque pixels in one row of a sprite: x from `begin` up to, not including, `end`.
+struct OpaqueRun {
+  int begin = 0;
+  int end = 0;
+};
+
+// Pixels ready to be drawn: the image and, worked out once, the runs of opaque pixels of each row,
+// so that drawing copies whole runs and never tests a pixel for transparency.
+class Sprite {
+ public:
+  explicit Sprite(RgbaImage image);
+  const RgbaImage& Image() const { return image_; }
+  bool Opaque() const { return opaque_; }
+  // The opaque runs of row y, left to right.
+  const OpaqueRun* RunsBegin(int y) const {
+    return runs_.data() + row_start_[static_cast<std::size_t>(y)];
+  }
+  const OpaqueRun* RunsEnd(int y) const {
+    return runs_.data() + row_start_[static_cast<std::size_t>(y) + 1];
+  }
+
+ private:
+  RgbaImage image_;
+  bool opaque_ = true;
+  std::vector<std::uint32_t> row_start_;
+  std::vector<OpaqueRun> runs_;
+};
+
+// The decoded pictures of one surface. A picture is decoded the first time it is drawn, and a
+// stretched picture is scaled the first time it is drawn at a size; both are then kept for as long
+// as every composition draws them, and let go by the first composition that does not.
+class PictureCache {
+ public:
+  explicit PictureCache(PictureDecoder& decoder) : decoder_(decoder) {}
+
+  // The picture at its natural size.
+  const Sprite& Natural(const Picture& picture);
+  // The picture scaled to width x height pixels.
+  const Sprite& Stretched(const Picture& picture, int width, int height);
+
+  // A composition runs between these two; EndComposition lets go of what it did not draw.
+  void BeginComposition();
+  void EndComposition();
+
+  std::size_t Held() const { return entries_.size(); }
+  std::uint64_t Decodes() const { return decodes_; }
+
+ private:
+  struct Entry {
+    const std::uint8_t* data;  // the encoded picture's bytes: pictures of the same data share one
+    int width;                 // 0 for the natural size
+    int height;
+    std::unique_ptr<Sprite> sprite;
+    bool used;
+  };
+  Entry* Find(const Picture& picture, int width, int height);
+
+  PictureDecoder& decoder_;
+  std::vector<Entry> entries_;
+  std::uint64_t decodes_ = 0;
+};
+
+}  // namespace rivo::rt

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace rivo::rt {
+
+// Pixels as rows of R, G, B, A bytes, the top row first, with no padding between rows.
+struct RgbaImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;
+
+  // Changes the size; the buffer keeps its capacity, so a frame of the same size or smaller
+  // costs no allocation. The contents are left undefined.
+  void Resize(int w, int h) {
+    width = w;
+    height = h;
+    pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  }
+  std::size_t Stride() const { return static_cast<std::size_t>(width) * 4; }
+  std::uint8_t* Row(int y) { return pixels.data() + static_cast<std::size_t>(y) * Stride(); }
+  const std::uint8_t* Row(int y) const {
+    return pixels.data() + static_cast<std::size_t>(y) * Stride();
+  }
+  const std::uint8_t* At(int x, int y) const { return Row(y) + static_cast<std::size_t>(x) * 4; }
+};
+
+}  // namespace rivo::rt

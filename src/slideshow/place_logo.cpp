@@ -1,0 +1,48 @@
+#include "platform/runtime/values.h"
+#include "slideshow/frm_saver.h"
+#include "startup/saver_api.h"
+
+namespace rivo {
+
+// Gives logo i a random spot on its picture. When the picture is wider than the form, a spot in
+// the hidden margin of a centred picture is moved one margin towards the middle, so that the
+// logo always lands on the visible part.
+void SaverApi::PlaceLogo(std::int16_t i) {
+  FrmSaver& form = *frmSaver;
+  rt::PictureBox& pic = form.picMain(i);
+  rt::Image& logo = form.imgLogo(i);
+  float form_w = form.Width(), form_h = form.Height();
+  float pic_w = pic.Width(), pic_h = pic.Height();
+  float logo_w = logo.Width(), logo_h = logo.Height();
+
+  if (form_w == pic_w) {
+    logo.SetTop(rt_.Rnd() * (static_cast<double>(form_h) - logo_h));
+    logo.SetLeft(rt_.Rnd() * (static_cast<double>(form_w) - logo_w));
+  } else if (form_w > pic_w) {
+    logo.SetTop(rt_.Rnd() * (static_cast<double>(pic_h) - logo_h));
+    logo.SetLeft(rt_.Rnd() * (static_cast<double>(pic_w) - logo_w));
+  } else {
+    gPicOffsetY = rt::CLng((static_cast<double>(pic_h) - form_h) / 2.0);
+    gPicOffsetX = rt::CLng((static_cast<double>(pic_w) - form_w) / 2.0);
+    gLogoY = rt::CLng(rt_.Rnd() * (static_cast<double>(pic_h) - logo_h));
+    gLogoX = rt::CLng(rt_.Rnd() * (static_cast<double>(pic_w) - logo_w));
+
+    std::int32_t top = gLogoY;
+    if (gLogoY < gPicOffsetY) {
+      top = rt::AddI32(gLogoY, gPicOffsetY);
+    } else if ((static_cast<double>(pic.Height()) - logo.Height()) - gPicOffsetY < gLogoY) {
+      top = rt::SubI32(gLogoY, gPicOffsetY);
+    }
+    logo.SetTop(top);
+
+    std::int32_t left = gLogoX;
+    if (gLogoX < gPicOffsetX) {
+      left = rt::AddI32(gLogoX, gPicOffsetX);
+    } else if ((static_cast<double>(pic.Width()) - logo.Width()) - gPicOffsetX < gLogoX) {
+      left = rt::SubI32(gLogoX, gPicOffsetX);
+    }
+    logo.SetLeft(left);
+  }
+}
+
+}  // namespace rivo

@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::int32_t kWsClipSiblingsChildren = 0x06000000;
 constexpr std::int32_t kWsDialogFrame = 0x00C00000 | 0x00080000 | 0x00000080;  // caption, menu
+constexpr std::int32_t kWsMinimizeBox = 0x00020000;
+constexpr std::int32_t kWsMaximizeBox = 0x00010000;
 constexpr int kDialogBorderPx = 3;
 constexpr int kDialogCaptionPx = 20;
 
@@ -114,6 +116,37 @@ void HeadlessProcess::CloseForm(rt::Form& form) {
   desktop_.PumpMessages();
 }
 
+void HeadlessProcess::ClickScrollBar(rt::HScrollBar& bar, rt::ScrollAction where) {
+  runtime_.ScrollBarClicked(bar, where);
+  desktop_.PumpMessages();
+}
+
+void HeadlessProcess::DragThumb(rt::HScrollBar& bar, std::int16_t position) {
+  runtime_.ThumbDragged(bar, position);
+  desktop_.PumpMessages();
+}
+
+void HeadlessProcess::ReleaseThumb(rt::HScrollBar& bar) {
+  runtime_.ThumbReleased(bar);
+  desktop_.PumpMessages();
+}
+
+void HeadlessProcess::TypeText(std::string_view text) {
+  rt::Form* f = ActiveForm();
+  auto* box = f ? dynamic_cast<rt::TextBox*>(f->ActiveControl()) : nullptr;
+  if (!box) return;
+  runtime_.TextEdited(*box, box->Text() + std::string(text));
+  desktop_.PumpMessages();
+}
+
+std::string HeadlessProcess::ToolTipAt(float x, float y) const {
+  float cx = 0, cy = 0;
+  rt::Form* f = FormAt(x, y, cx, cy);
+  if (!f) return {};
+  rt::ScreenInfo s = runtime_.Screen();
+  return runtime_.ToolTipAt(*f, cx * s.TwipsPerPixelX, cy * s.TwipsPerPixelY);
+}
+
 void HeadlessProcess::Act(const std::function<void()>& action) {
   runtime_.Deliver(action);
   desktop_.PumpMessages();
@@ -167,7 +200,11 @@ Rect HeadlessProcess::FormRectPx(const rt::Form& form) const {
 
 Hwnd HeadlessProcess::CreateFormWindow(rt::Form& form) {
   std::int32_t style = kWsPopup | kWsClipSiblingsChildren;
-  if (form.GetBorderStyle() == rt::BorderStyle::kFixedDialog) style |= kWsDialogFrame;
+  if (form.GetBorderStyle() == rt::BorderStyle::kFixedDialog) {
+    style |= kWsDialogFrame;
+    if (form.MinButton()) style |= kWsMinimizeBox;
+    if (form.MaxButton()) style |= kWsMaximizeBox;
+  }
   Hwnd h = desktop_.CreateWindow(form.Caption(), FormRectPx(form), style, 0, application_window_,
                                  this);
   desktop_.FindWindow(h)->form = &form;

@@ -48,7 +48,17 @@ class HeadlessProcess : public rt::Platform, public Services {
   void PressMouse(float x, float y, std::int16_t button = 1);
   void ClickControl(rt::Control& control);
   void CloseForm(rt::Form& form);  // the close box
-  // Any other user action on a control (scroll bar steps, thumb drags, typing), run as an event.
+  // The mouse on a scroll bar: kLineLeft/kLineRight click an arrow, kPageLeft/kPageRight the
+  // track on that side of the thumb.
+  void ClickScrollBar(rt::HScrollBar& bar, rt::ScrollAction where);
+  // Drags the thumb to a position, holding the button down; ReleaseThumb lets go of it there.
+  void DragThumb(rt::HScrollBar& bar, std::int16_t position);
+  void ReleaseThumb(rt::HScrollBar& bar);
+  // Types text at the end of the focused text box of the active form; nothing without one.
+  void TypeText(std::string_view text);
+  // The tooltip shown while the mouse rests at this screen point.
+  std::string ToolTipAt(float x, float y) const;
+  // Any other user action on a control, run as an event.
   void Act(const std::function<void()>& action);
 
   // --- Modal dialogs ---

@@ -32,6 +32,12 @@ class Form : public std::enable_shared_from_this<Form> {
   // Design settings.
   BorderStyle GetBorderStyle() const { return border_style_; }
   void SetBorderStyle(BorderStyle b) { border_style_ = b; }
+  // Whether a bordered form's title bar carries minimise and maximise boxes; the close box is
+  // always there.
+  bool MinButton() const { return min_button_; }
+  void SetMinButton(bool v) { min_button_ = v; }
+  bool MaxButton() const { return max_button_; }
+  void SetMaxButton(bool v) { max_button_ = v; }
   bool KeyPreview() const { return key_preview_; }
   void SetKeyPreview(bool v) { key_preview_ = v; }
   const PictureRef& Icon() const { return icon_; }
@@ -99,6 +105,8 @@ class Form : public std::enable_shared_from_this<Form> {
   Runtime& runtime_;
   std::string name_;
   BorderStyle border_style_ = BorderStyle::kNone;
+  bool min_button_ = false;
+  bool max_button_ = false;
   bool key_preview_ = false;
   PictureRef icon_;
   Font font_;

@@ -241,6 +241,13 @@ void Runtime::DefaultKeyAction(Form& form, std::int16_t key_code, std::int16_t s
         form.SetFocus(next);
       }
       return;
+    case key::kF4:
+      // Alt+F4 closes a window that has a title bar, as its close box does.
+      if ((shift & key::kAltMask) != 0 && form.border_style_ != BorderStyle::kNone) {
+        FormCloseRequested(form);
+        return;
+      }
+      break;
     default:
       break;
   }
@@ -321,6 +328,38 @@ void Runtime::FormWindowDestroyed(Form& form) {
 
 void Runtime::FormCloseRequested(Form& form) { FormWindowDestroyed(form); }
 
+namespace {
+
+// Runs a user's action on a control of a loaded form, after giving that control the focus.
+template <typename Action>
+void UserInput(Runtime& rt, Control& control, Action&& action) {
+  Form& form = control.ParentForm();
+  auto keep = form.shared_from_this();
+  rt.Deliver([&] {
+    if (!form.Loaded() || !control.Enabled()) return;
+    if (control.CanTakeFocus()) form.SetFocus(&control);
+    action();
+  });
+}
+
+}  // namespace
+
+void Runtime::ScrollBarClicked(HScrollBar& bar, ScrollAction action) {
+  UserInput(*this, bar, [&] { bar.Scroll(action); });
+}
+
+void Runtime::ThumbDragged(HScrollBar& bar, std::int16_t position) {
+  UserInput(*this, bar, [&] { bar.DragThumb(position); });
+}
+
+void Runtime::ThumbReleased(HScrollBar& bar) {
+  UserInput(*this, bar, [&] { bar.ReleaseThumb(); });
+}
+
+void Runtime::TextEdited(TextBox& box, std::string text) {
+  UserInput(*this, box, [&] { box.SetText(std::move(text)); });
+}
+
 // --- Decisions the adapters share ---
 
 namespace {
@@ -348,6 +387,12 @@ Control* Runtime::ControlAt(const Form& form, float x, float y, float& local_x,
   local_x = x;
   local_y = y;
   return HitIn(form.Children(), x, y, local_x, local_y);
+}
+
+std::string Runtime::ToolTipAt(const Form& form, float x, float y) const {
+  float lx = 0, ly = 0;
+  const Control* c = ControlAt(form, x, y, lx, ly);
+  return c ? c->ToolTipText() : std::string();
 }
 
 Control* Runtime::FirstInTabOrder(const Form& form) const {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/controls.h"
 #include "platform/runtime/form.h"
 #include "platform/runtime/platform.h"
 #include "platform/runtime/random.h"
@@ -37,7 +38,9 @@ inline constexpr std::int16_t kLeft = 0x25;
 inline constexpr std::int16_t kUp = 0x26;
 inline constexpr std::int16_t kRight = 0x27;
 inline constexpr std::int16_t kDown = 0x28;
+inline constexpr std::int16_t kF4 = 0x73;
 inline constexpr std::int16_t kShiftMask = 1;
+inline constexpr std::int16_t kAltMask = 4;
 }  // namespace key
 
 // The forms runtime: one per process. It runs Main, owns the loaded forms, the timers, the random
@@ -101,6 +104,14 @@ class Runtime {
   void FormWindowDestroyed(Form& form);
   // The user closed the form's window (close box, Alt+F4).
   void FormCloseRequested(Form& form);
+  // The user worked a scroll bar with the mouse: an arrow or the track clicked, the thumb dragged
+  // to a position, the thumb let go. The bar takes the focus; only a changed value raises Change,
+  // so a thumb in motion raises nothing until it is let go.
+  void ScrollBarClicked(HScrollBar& bar, ScrollAction action);
+  void ThumbDragged(HScrollBar& bar, std::int16_t position);
+  void ThumbReleased(HScrollBar& bar);
+  // The user edited a text box (typing, pasting, deleting) and it now holds `text`.
+  void TextEdited(TextBox& box, std::string text);
 
   // --- Decisions the adapters share ---
   // The windowed control under a point of the form's client area (twips), or nullptr for the form
@@ -110,6 +121,9 @@ class Runtime {
   // The next control in tab order from `from` (forward or backward) that can take the focus.
   Control* NextInTabOrder(const Form& form, const Control* from, bool forward) const;
   Control* FirstInTabOrder(const Form& form) const;
+  // The tooltip shown while the mouse rests on a point of the client area (twips): that of the
+  // control under it, empty over the form itself.
+  std::string ToolTipAt(const Form& form, float x, float y) const;
   // A control's position in its form's client area, in twips.
   static void AbsolutePosition(const Control& c, float& x, float& y);
 

@@ -1,0 +1,255 @@
+#include "platform/runtime/compositor.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "platform/headless/headless_desktop.h"
+#include "platform/headless/headless_process.h"
+#include "platform/runtime/controls.h"
+
+namespace rivo::rt {
+namespace {
+
+// Pictures made up by a test: the header tells the size, the decoder hands out the pixels.
+class TestPictures : public PictureDecoder {
+ public:
+  PictureRef Make(PictureFormat format, RgbaImage pixels) {
+    auto& bytes = headers_.emplace_back();
+    int w = pixels.width, h = pixels.height;
+    if (format == PictureFormat::kGif) {
+      bytes = {'G',
+               'I',
+               'F',
+               '8',
+               '9',
+               'a',
+               static_cast<std::uint8_t>(w),
+               static_cast<std::uint8_t>(w >> 8),
+               static_cast<std::uint8_t>(h),
+               static_cast<std::uint8_t>(h >> 8),
+               0,
+               0};
+    } else {
+      bytes = {0xFF,
+               0xD8,
+               0xFF,
+               0xC0,
+               0x00,
+               0x11,
+               0x08,
+               static_cast<std::uint8_t>(h >> 8),
+               static_cast<std::uint8_t>(h),
+               static_cast<std::uint8_t>(w >> 8),
+               static_cast<std::uint8_t>(w),
+               0,
+               0,
+               0,
+               0,
+               0,
+               0,
+               0,
+               0,
+               0};
+    }
+    auto picture = std::make_shared<const Picture>(format, bytes);
+    pixels_[bytes.data()] = std::move(pixels);
+    return picture;
+  }
+  RgbaImage Decode(const Picture& picture) override {
+    ++decoded_;
+    return pixels_.at(picture.Bytes().data());
+  }
+  int decoded_ = 0;
+
+ private:
+  std::vector<std::vector<std::uint8_t>> headers_;
+  std::map<const std::uint8_t*, RgbaImage> pixels_;
+};
+
+// width x height pixels, each given by f(x, y) as {r, g, b, a}.
+template <typename F>
+RgbaImage Pixels(int width, int height, F f) {
+  RgbaImage image;
+  image.Resize(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      auto [r, g, b, a] = f(x, y);
+      std::uint8_t* p = image.Row(y) + x * 4;
+      p[0] = static_cast<std::uint8_t>(r);
+      p[1] = static_cast<std::uint8_t>(g);
+      p[2] = static_cast<std::uint8_t>(b);
+      p[3] = static_cast<std::uint8_t>(a);
+    }
+  }
+  return image;
+}
+
+struct Colour {
+  int r, g, b;
+  bool operator==(const Colour&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Colour& c) {
+  return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+Colour At(const RgbaImage& frame, int x, int y) {
+  const std::uint8_t* p = frame.At(x, y);
+  return {p[0], p[1], p[2]};
+}
+
+constexpr Colour kBlack{0, 0, 0};
+constexpr Colour kRed{255, 0, 0};
+constexpr Colour kBlue{0, 0, 255};
+
+// A form of 40 x 30 pixels at 15 twips per pixel with one picture box holding one image, and one
+// image of its own under the box.
+class Canvas : public Form {
+ public:
+  explicit Canvas(Runtime& rt)
+      : Form(rt, "frmCanvas"),
+        box(Add<PictureBox>("box")),
+        logo(Add<Image>("logo", -1, &box)),
+        back(Add<Image>("back")) {
+    SetWidth(40 * 15);
+    SetHeight(30 * 15);
+    SetBackColor(0);
+  }
+  PictureBox& box;
+  Image& logo;
+  Image& back;
+};
+
+struct CompositorTest : ::testing::Test {
+  headless::HeadlessDesktop desktop;
+  headless::HeadlessProcess process{desktop, ""};
+  std::shared_ptr<Canvas> form = std::make_shared<Canvas>(process.Runtime());
+  TestPictures pictures;
+  Compositor compositor{pictures};
+
+  const RgbaImage& Compose() { return compositor.Compose(*form, 15, 15); }
+  static void Place(Control& c, int x, int y, int w, int h) {
+    c.SetLeft(x * 15);
+    c.SetTop(y * 15);
+    c.SetWidth(w * 15);
+    c.SetHeight(h * 15);
+  }
+};
+
+TEST_F(CompositorTest, APictureBoxShowsItsPictureAtNaturalSizeClippedToTheBox) {
+  form->box.SetPicture(pictures.Make(PictureFormat::kJpeg, Pixels(20, 20, [](int x, int y) {
+                                       return std::array{x * 10, y * 10, 7, 255};
+                                     })));
+  Place(form->box, 5, 4, 12, 30);  // narrower than its picture, and taller
+  const RgbaImage& frame = Compose();
+  ASSERT_EQ(frame.width, 40);
+  ASSERT_EQ(frame.height, 30);
+  EXPECT_EQ(At(frame, 5, 4), (Colour{0, 0, 7}));  // the picture's top-left pixel
+  EXPECT_EQ(At(frame, 16, 23), (Colour{110, 190, 7}));
+  EXPECT_EQ(At(frame, 17, 10), kBlack);  // right of the box: the form
+  EXPECT_EQ(At(frame, 10, 24), kBlack);  // below the picture, inside the box: the box's own black
+  EXPECT_EQ(At(frame, 4, 4), kBlack);
+}
+
+TEST_F(CompositorTest, TransparentPixelsShowWhatLiesBelowAndTheContainerClipsItsImages) {
+  form->box.SetPicture(pictures.Make(PictureFormat::kJpeg, Pixels(20, 20, [](int, int) {
+                                       return std::array{255, 0, 0, 255};
+                                     })));
+  Place(form->box, 0, 0, 20, 20);
+  // A blue ring, transparent inside, partly beyond the box's right edge.
+  form->logo.SetPicture(pictures.Make(PictureFormat::kGif, Pixels(10, 10, [](int x, int y) {
+                                        bool ring = x == 0 || y == 0 || x == 9 || y == 9;
+                                        return std::array{0, 0, 255, ring ? 255 : 0};
+                                      })));
+  form->logo.SetLeft(15 * 15);
+  form->logo.SetTop(2 * 15);
+  const RgbaImage& frame = Compose();
+  EXPECT_EQ(At(frame, 15, 2), kBlue);   // the ring
+  EXPECT_EQ(At(frame, 17, 5), kRed);    // inside the ring: the picture shows through
+  EXPECT_EQ(At(frame, 19, 2), kBlue);   // the ring up to the box's edge...
+  EXPECT_EQ(At(frame, 20, 2), kBlack);  // ...and not beyond it
+  EXPECT_EQ(At(frame, 24, 11), kBlack);
+
+  // A logo of size 0 draws nothing, though it keeps its picture.
+  form->logo.SetWidth(0);
+  form->logo.SetHeight(0);
+  EXPECT_EQ(At(Compose(), 15, 2), kRed);
+}
+
+TEST_F(CompositorTest, AStretchedImageFillsItsRectangleWhateverTheAspectRatio) {
+  form->box.SetVisible(false);
+  form->back.SetStretch(true);
+  form->back.SetPicture(pictures.Make(PictureFormat::kJpeg, Pixels(20, 15, [](int, int) {
+                                        return std::array{255, 0, 0, 255};
+                                      })));
+  Place(form->back, 3, 2, 33, 7);
+  const RgbaImage& frame = Compose();
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      bool inside = x >= 3 && x < 36 && y >= 2 && y < 9;
+      ASSERT_EQ(At(frame, x, y), inside ? kRed : kBlack) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(CompositorTest, ShrinkingAveragesInsteadOfPickingPixels) {
+  // A checkerboard of single black and white pixels, shrunk to a quarter of its size, is grey
+  // everywhere; picking the nearest pixel would leave it black and white.
+  form->box.SetVisible(false);
+  form->back.SetStretch(true);
+  form->back.SetPicture(pictures.Make(PictureFormat::kJpeg, Pixels(64, 64, [](int x, int y) {
+                                        int v = (x + y) % 2 == 0 ? 255 : 0;
+                                        return std::array{v, v, v, 255};
+                                      })));
+  Place(form->back, 0, 0, 16, 16);
+  const RgbaImage& frame = Compose();
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) ASSERT_NEAR(At(frame, x, y).r, 128, 2) << x << "," << y;
+  }
+}
+
+TEST_F(CompositorTest, EnlargingBlendsBetweenNeighbours) {
+  form->box.SetVisible(false);
+  form->back.SetStretch(true);
+  form->back.SetPicture(pictures.Make(PictureFormat::kJpeg, Pixels(2, 1, [](int x, int) {
+                                        return std::array{x * 255, 0, 0, 255};
+                                      })));
+  Place(form->back, 0, 0, 16, 1);
+  const RgbaImage& frame = Compose();
+  std::set<int> shades;
+  for (int x = 1; x < 16; ++x) {
+    EXPECT_GE(At(frame, x, 0).r, At(frame, x - 1, 0).r);
+    shades.insert(At(frame, x, 0).r);
+  }
+  EXPECT_GE(shades.size(), 6u);  // a ramp, not a jump from black to red
+}
+
+TEST_F(CompositorTest, DecodesAPictureOnlyWhenItShowsAndLetsItGoWhenItNoLongerDoes) {
+  form->back.SetStretch(true);
+  form->back.SetPicture(pictures.Make(PictureFormat::kJpeg, Pixels(8, 8, [](int, int) {
+                                        return std::array{0, 0, 255, 255};
+                                      })));
+  Place(form->back, 0, 0, 40, 30);
+  form->box.SetPicture(pictures.Make(PictureFormat::kJpeg, Pixels(40, 30, [](int, int) {
+                                       return std::array{255, 0, 0, 255};
+                                     })));
+  Place(form->box, 0, 0, 40, 30);
+  EXPECT_EQ(At(Compose(), 20, 15), kRed);
+  EXPECT_EQ(pictures.decoded_, 1);  // the stretched image lies wholly under the box
+  EXPECT_EQ(compositor.Pictures().Held(), 1u);
+
+  form->box.SetWidth(0);
+  EXPECT_EQ(At(Compose(), 20, 15), kBlue);
+  EXPECT_EQ(pictures.decoded_, 2);
+  EXPECT_EQ(compositor.Pictures().Held(), 2u);  // the blue picture and its stretched copy
+
+  Compose();  // the stretched copy alone is drawn now
+  EXPECT_EQ(pictures.decoded_, 2);
+  EXPECT_EQ(compositor.Pictures().Held(), 1u);
+}
+
+}  // namespace
+}  // namespace rivo::rt

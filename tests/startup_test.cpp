@@ -19,9 +19,9 @@ TEST(ModeLetter, IsTheUpperCasedSecondCharacter) {
     const char* command_line;
     const char* mode;
   };
-  const Case cases[] = {{"/s", "S"},      {"/S", "S"},       {"-s", "S"},  {"xs", "S"},
-                        {"/p 1234", "P"}, {"/a 77", "A"},    {"/c", "C"},  {"/c:1234", "C"},
-                        {"/", ""},        {"s", ""},         {"", ""},     {"/x", "X"},
+  const Case cases[] = {{"/s", "S"},      {"/S", "S"},    {"-s", "S"}, {"xs", "S"},
+                        {"/p 1234", "P"}, {"/a 77", "A"}, {"/c", "C"}, {"/c:1234", "C"},
+                        {"/", ""},        {"s", ""},      {"", ""},    {"/x", "X"},
                         {"/sabc", "S"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command_line);
@@ -138,9 +138,9 @@ TEST(PasswordChange, PassesTheHandleOrTheForegroundWindow) {
     const char* command_line;
     std::optional<Hwnd> handle;  // nullopt: the foreground window
   };
-  const Case cases[] = {{"/a 1234", 1234},    {"/a", std::nullopt}, {"/a 0", std::nullopt},
-                        {"/a abc", std::nullopt}, {"/a 2.5", 2},    {"/a 3.5", 4},
-                        {"/a 12abc", 12},     {"/A   99  ", 99},    {"/a -7", -7}};
+  const Case cases[] = {{"/a 1234", 1234},        {"/a", std::nullopt}, {"/a 0", std::nullopt},
+                        {"/a abc", std::nullopt}, {"/a 2.5", 2},        {"/a 3.5", 4},
+                        {"/a 12abc", 12},         {"/A   99  ", 99},    {"/a -7", -7}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command_line);
     HeadlessDesktop desktop;
@@ -274,7 +274,7 @@ TEST(TopLevelHandler, RestoresCursorAndRunningFlagBeforeTheMessage) {
 
 TEST(TopLevelHandler, LeavesAlonePartsOfTheSystemTheProgramDidNotChange) {
   HeadlessDesktop desktop;
-  desktop.cursor_display_count = -1;  // a system without a mouse
+  desktop.cursor_display_count = -1;    // a system without a mouse
   desktop.screen_saver_running = true;  // another saver's business
   Program program(desktop, "");
   program.process.Start([] { throw rt::RuntimeError::TypeMismatch(); });

@@ -31,11 +31,16 @@ struct TextCase {
 
 TEST(TextToInteger, ConvertsOrRaisesAsTheRuntimeDoes) {
   const TextCase cases[] = {
-      {" 12 ", 12},          {"-3", -3},
-      {"+7", 7},             {"2.5", 2},
-      {"3.5", 4},            {"-2.5", -2},
-      {"0.5", 0},            {".5", 0},
-      {"1e3", 1000},         {"1.5E1", 15},
+      {" 12 ", 12},
+      {"-3", -3},
+      {"+7", 7},
+      {"2.5", 2},
+      {"3.5", 4},
+      {"-2.5", -2},
+      {"0.5", 0},
+      {".5", 0},
+      {"1e3", 1000},
+      {"1.5E1", 15},
       {"2147483647", 2147483647},
       {"-2147483648", std::numeric_limits<std::int32_t>::min()},
       {"2147483648", std::nullopt, err::kOverflow},
@@ -79,11 +84,17 @@ TEST(FloatToInteger, RoundsHalfToEvenWithOverflowCheck) {
     double in;
     std::optional<std::int32_t> out;
   };
-  const Case lng[] = {{1919.5, 1920},      {1920.5, 1920},       {1921.5, 1922},
-                      {-0.5, 0},           {-1.5, -2},           {0.49999999, 0},
-                      {2147483647.4, 2147483647},                {2147483647.5, std::nullopt},
+  const Case lng[] = {{1919.5, 1920},
+                      {1920.5, 1920},
+                      {1921.5, 1922},
+                      {-0.5, 0},
+                      {-1.5, -2},
+                      {0.49999999, 0},
+                      {2147483647.4, 2147483647},
+                      {2147483647.5, std::nullopt},
                       {-2147483648.5, std::numeric_limits<std::int32_t>::min()},
-                      {-2147483649.0, std::nullopt},             {std::nan(""), std::nullopt},
+                      {-2147483649.0, std::nullopt},
+                      {std::nan(""), std::nullopt},
                       {HUGE_VAL, std::nullopt}};
   for (const auto& c : lng) {
     SCOPED_TRACE(c.in);
@@ -119,10 +130,14 @@ TEST(NumericValue, ReadsOnlyALeadingDecimalNumber) {
     const char* text;
     double value;
   };
-  const Case cases[] = {{"1234", 1234},  {"12abc", 12},   {"abc", 0},    {"", 0},
-                        {"  2.5", 2.5},  {"3.5", 3.5},    {"-7x", -7},   {"1e3", 1000},
-                        {"1e", 1},       {"&H10", 0},     {"0x10", 0},   {"inf", 0},
-                        {"nan", 0},      {"99999999999", 99999999999.0}, {".5", 0.5}};
+  const Case cases[] = {{"1234", 1234}, {"12abc", 12},
+                        {"abc", 0},     {"", 0},
+                        {"  2.5", 2.5}, {"3.5", 3.5},
+                        {"-7x", -7},    {"1e3", 1000},
+                        {"1e", 1},      {"&H10", 0},
+                        {"0x10", 0},    {"inf", 0},
+                        {"nan", 0},     {"99999999999", 99999999999.0},
+                        {".5", 0.5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(Val(c.text), c.value);

@@ -72,8 +72,8 @@ class Services {
 
   // mpr.dll and password.cpl, loaded at run time: a missing library or entry point raises the
   // runtime's error for it.
-  virtual std::int32_t PwdChangePasswordA(const char* provider, Hwnd parent, std::uint32_t reserved1,
-                                          std::uint32_t reserved2) = 0;
+  virtual std::int32_t PwdChangePasswordA(const char* provider, Hwnd parent,
+                                          std::uint32_t reserved1, std::uint32_t reserved2) = 0;
   virtual std::int32_t VerifyScreenSavePwd(Hwnd hwnd) = 0;
 
   // The two calls that change the system's state go through here, so that whatever ends the

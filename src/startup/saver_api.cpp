@@ -12,7 +12,9 @@ SaverApi::SaverApi(rt::Runtime& runtime, Services& services) : rt_(runtime), sys
   rt_.SetRestoreSystem([this] { sys_.RestoreSystemState(); });
 }
 
-SaverApi::~SaverApi() { rt_.SetRestoreSystem(nullptr); }
+SaverApi::~SaverApi() {
+  rt_.SetRestoreSystem(nullptr);
+}
 
 void SaverApi::Run() {
   rt_.Start([this] { Main(); });
@@ -31,12 +33,12 @@ void SaverApi::Main() {
     std::array<std::uint8_t, 4> buffer{};
     std::uint32_t size = 4;
     std::uint32_t type = 0;
-    if (sys_.RegQueryValueExA(key, "ScreenSaveUsePassword", type, buffer, size) ==
-        kErrorSuccess) {
+    if (sys_.RegQueryValueExA(key, "ScreenSaveUsePassword", type, buffer, size) == kErrorSuccess) {
       // Whatever its type, the value is read as a little-endian 32-bit integer.
-      auto value = static_cast<std::int32_t>(
-          static_cast<std::uint32_t>(buffer[0]) | static_cast<std::uint32_t>(buffer[1]) << 8 |
-          static_cast<std::uint32_t>(buffer[2]) << 16 | static_cast<std::uint32_t>(buffer[3]) << 24);
+      auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(buffer[0]) |
+                                             static_cast<std::uint32_t>(buffer[1]) << 8 |
+                                             static_cast<std::uint32_t>(buffer[2]) << 16 |
+                                             static_cast<std::uint32_t>(buffer[3]) << 24);
       gUsePassword = rt::ToI16(value);
     }
     sys_.RegCloseKey(key);

@@ -85,7 +85,9 @@ Hwnd HeadlessDesktop::TopLevelWindowTitled(std::string_view title) const {
 
 // --- Registry ---
 
-void HeadlessDesktop::AddRegistryKey(const std::string& path) { registry_keys_.insert(Lower(path)); }
+void HeadlessDesktop::AddRegistryKey(const std::string& path) {
+  registry_keys_.insert(Lower(path));
+}
 
 void HeadlessDesktop::RemoveRegistryKey(const std::string& path) {
   registry_keys_.erase(Lower(path));
@@ -161,8 +163,12 @@ void HeadlessDesktop::PumpMessages() {
   }
 }
 
-void HeadlessDesktop::Attach(HeadlessProcess* p) { processes_.push_back(p); }
+void HeadlessDesktop::Attach(HeadlessProcess* p) {
+  processes_.push_back(p);
+}
 
-void HeadlessDesktop::Detach(HeadlessProcess* p) { std::erase(processes_, p); }
+void HeadlessDesktop::Detach(HeadlessProcess* p) {
+  std::erase(processes_, p);
+}
 
 }  // namespace rivo::headless

@@ -17,8 +17,12 @@ constexpr std::int32_t kWsMaximizeBox = 0x00010000;
 constexpr int kDialogBorderPx = 3;
 constexpr int kDialogCaptionPx = 20;
 
-std::string Quote(const char* s) { return s ? "\"" + std::string(s) + "\"" : "0"; }
-std::string Num(std::int64_t v) { return std::to_string(v); }
+std::string Quote(const char* s) {
+  return s ? "\"" + std::string(s) + "\"" : "0";
+}
+std::string Num(std::int64_t v) {
+  return std::to_string(v);
+}
 
 }  // namespace
 
@@ -52,7 +56,9 @@ std::vector<std::string> HeadlessProcess::CallNames() const {
   return names;
 }
 
-void HeadlessProcess::Record(std::string call) { calls_.push_back(std::move(call)); }
+void HeadlessProcess::Record(std::string call) {
+  calls_.push_back(std::move(call));
+}
 
 // --- Input ---
 
@@ -205,8 +211,8 @@ Hwnd HeadlessProcess::CreateFormWindow(rt::Form& form) {
     if (form.MinButton()) style |= kWsMinimizeBox;
     if (form.MaxButton()) style |= kWsMaximizeBox;
   }
-  Hwnd h = desktop_.CreateWindow(form.Caption(), FormRectPx(form), style, 0, application_window_,
-                                 this);
+  Hwnd h =
+      desktop_.CreateWindow(form.Caption(), FormRectPx(form), style, 0, application_window_, this);
   desktop_.FindWindow(h)->form = &form;
   return h;
 }

@@ -12,12 +12,14 @@ namespace rivo::rt {
 
 std::size_t ControlStack::LayerEnd(bool windowed) const {
   if (!windowed) return items_.size();
-  auto first_windowless = std::find_if(items_.begin(), items_.end(),
-                                       [](const Control* c) { return !c->IsWindowed(); });
+  auto first_windowless =
+      std::find_if(items_.begin(), items_.end(), [](const Control* c) { return !c->IsWindowed(); });
   return static_cast<std::size_t>(first_windowless - items_.begin());
 }
 
-void ControlStack::Remove(Control* c) { std::erase(items_, c); }
+void ControlStack::Remove(Control* c) {
+  std::erase(items_, c);
+}
 
 void ControlStack::AddAtDesignPosition(Control* c) {
   items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(LayerEnd(c->IsWindowed())), c);
@@ -126,6 +128,8 @@ bool Control::CanTakeFocus() const {
   return tab_stop_;
 }
 
-void Control::Changed() { form_.ControlChanged(*this); }
+void Control::Changed() {
+  form_.ControlChanged(*this);
+}
 
 }  // namespace rivo::rt

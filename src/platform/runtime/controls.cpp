@@ -105,12 +105,24 @@ void HScrollBar::Scroll(ScrollAction action) {
   std::int32_t dir = max_ >= min_ ? 1 : -1;
   std::int32_t v = value_;
   switch (action) {
-    case ScrollAction::kLineLeft: v -= dir * small_; break;
-    case ScrollAction::kLineRight: v += dir * small_; break;
-    case ScrollAction::kPageLeft: v -= dir * large_; break;
-    case ScrollAction::kPageRight: v += dir * large_; break;
-    case ScrollAction::kFirst: v = min_; break;
-    case ScrollAction::kLast: v = max_; break;
+    case ScrollAction::kLineLeft:
+      v -= dir * small_;
+      break;
+    case ScrollAction::kLineRight:
+      v += dir * small_;
+      break;
+    case ScrollAction::kPageLeft:
+      v -= dir * large_;
+      break;
+    case ScrollAction::kPageRight:
+      v += dir * large_;
+      break;
+    case ScrollAction::kFirst:
+      v = min_;
+      break;
+    case ScrollAction::kLast:
+      v = max_;
+      break;
   }
   SetValue(Clamp(v));
 }

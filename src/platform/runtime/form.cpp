@@ -9,7 +9,9 @@ Form::Form(Runtime& runtime, std::string name) : runtime_(runtime), name_(std::m
 
 Form::~Form() = default;
 
-void Form::Adopt(std::unique_ptr<Control> c) { controls_.push_back(std::move(c)); }
+void Form::Adopt(std::unique_ptr<Control> c) {
+  controls_.push_back(std::move(c));
+}
 
 void Form::SetClientSize(double width, double height) {
   FrameSizePx frame = runtime_.GetPlatform().FrameSize(*this);

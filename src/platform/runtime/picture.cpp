@@ -5,8 +5,12 @@
 namespace rivo::rt {
 namespace {
 
-int Be16(std::span<const std::uint8_t> b, std::size_t at) { return (b[at] << 8) | b[at + 1]; }
-int Le16(std::span<const std::uint8_t> b, std::size_t at) { return b[at] | (b[at + 1] << 8); }
+int Be16(std::span<const std::uint8_t> b, std::size_t at) {
+  return (b[at] << 8) | b[at + 1];
+}
+int Le16(std::span<const std::uint8_t> b, std::size_t at) {
+  return b[at] | (b[at + 1] << 8);
+}
 
 // Walks the JPEG markers up to the first start-of-frame, which holds the size.
 void JpegSize(std::span<const std::uint8_t> b, int& w, int& h) {
@@ -18,8 +22,8 @@ void JpegSize(std::span<const std::uint8_t> b, int& w, int& h) {
       ++i;
       continue;
     }
-    bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-               marker != 0xCC;
+    bool sof =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (sof) {
       h = Be16(b, i + 5);
       w = Be16(b, i + 7);

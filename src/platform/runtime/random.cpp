@@ -2,7 +2,9 @@
 
 namespace rivo::rt {
 
-void Random::Seed(std::uint64_t seed) { state_ = seed * 6364136223846793005ULL + 1442695040888963407ULL; }
+void Random::Seed(std::uint64_t seed) {
+  state_ = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+}
 
 float Random::Draw() {
   ++draws_;

@@ -77,7 +77,9 @@ void Runtime::PresentChanged() {
   }
 }
 
-std::shared_ptr<Form> Runtime::Keep(Form& form) { return form.shared_from_this(); }
+std::shared_ptr<Form> Runtime::Keep(Form& form) {
+  return form.shared_from_this();
+}
 
 // --- Objects of the runtime ---
 
@@ -253,13 +255,28 @@ void Runtime::DefaultKeyAction(Form& form, std::int16_t key_code, std::int16_t s
   }
   if (auto* bar = dynamic_cast<HScrollBar*>(focus)) {
     switch (key_code) {
-      case key::kLeft: case key::kUp: bar->Scroll(ScrollAction::kLineLeft); break;
-      case key::kRight: case key::kDown: bar->Scroll(ScrollAction::kLineRight); break;
-      case key::kPageUp: bar->Scroll(ScrollAction::kPageLeft); break;
-      case key::kPageDown: bar->Scroll(ScrollAction::kPageRight); break;
-      case key::kHome: bar->Scroll(ScrollAction::kFirst); break;
-      case key::kEnd: bar->Scroll(ScrollAction::kLast); break;
-      default: break;
+      case key::kLeft:
+      case key::kUp:
+        bar->Scroll(ScrollAction::kLineLeft);
+        break;
+      case key::kRight:
+      case key::kDown:
+        bar->Scroll(ScrollAction::kLineRight);
+        break;
+      case key::kPageUp:
+        bar->Scroll(ScrollAction::kPageLeft);
+        break;
+      case key::kPageDown:
+        bar->Scroll(ScrollAction::kPageRight);
+        break;
+      case key::kHome:
+        bar->Scroll(ScrollAction::kFirst);
+        break;
+      case key::kEnd:
+        bar->Scroll(ScrollAction::kLast);
+        break;
+      default:
+        break;
     }
   } else if (key_code == key::kSpace && focus &&
              (focus->Kind() == ControlKind::kCommandButton ||
@@ -326,7 +343,9 @@ void Runtime::FormWindowDestroyed(Form& form) {
   });
 }
 
-void Runtime::FormCloseRequested(Form& form) { FormWindowDestroyed(form); }
+void Runtime::FormCloseRequested(Form& form) {
+  FormWindowDestroyed(form);
+}
 
 namespace {
 

@@ -45,8 +45,12 @@ T RoundHalfEvenOrRaise(double v) {
   return r;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Length of the decimal number at the start of s (sign, digits, fraction, exponent), 0 if none.
 std::size_t NumberLength(std::string_view s) {
@@ -120,18 +124,38 @@ T Checked(std::int64_t v) {
 
 }  // namespace
 
-std::int16_t AddI16(std::int16_t a, std::int16_t b) { return Checked<std::int16_t>(std::int64_t{a} + b); }
-std::int16_t SubI16(std::int16_t a, std::int16_t b) { return Checked<std::int16_t>(std::int64_t{a} - b); }
-std::int16_t MulI16(std::int16_t a, std::int16_t b) { return Checked<std::int16_t>(std::int64_t{a} * b); }
-std::int32_t AddI32(std::int32_t a, std::int32_t b) { return Checked<std::int32_t>(std::int64_t{a} + b); }
-std::int32_t SubI32(std::int32_t a, std::int32_t b) { return Checked<std::int32_t>(std::int64_t{a} - b); }
-std::int32_t MulI32(std::int32_t a, std::int32_t b) { return Checked<std::int32_t>(std::int64_t{a} * b); }
+std::int16_t AddI16(std::int16_t a, std::int16_t b) {
+  return Checked<std::int16_t>(std::int64_t{a} + b);
+}
+std::int16_t SubI16(std::int16_t a, std::int16_t b) {
+  return Checked<std::int16_t>(std::int64_t{a} - b);
+}
+std::int16_t MulI16(std::int16_t a, std::int16_t b) {
+  return Checked<std::int16_t>(std::int64_t{a} * b);
+}
+std::int32_t AddI32(std::int32_t a, std::int32_t b) {
+  return Checked<std::int32_t>(std::int64_t{a} + b);
+}
+std::int32_t SubI32(std::int32_t a, std::int32_t b) {
+  return Checked<std::int32_t>(std::int64_t{a} - b);
+}
+std::int32_t MulI32(std::int32_t a, std::int32_t b) {
+  return Checked<std::int32_t>(std::int64_t{a} * b);
+}
 
-std::int16_t ToI16(std::int64_t v) { return Narrow<std::int16_t>(v); }
-std::int32_t ToI32(std::int64_t v) { return Narrow<std::int32_t>(v); }
+std::int16_t ToI16(std::int64_t v) {
+  return Narrow<std::int16_t>(v);
+}
+std::int32_t ToI32(std::int64_t v) {
+  return Narrow<std::int32_t>(v);
+}
 
-std::int16_t CInt(double v) { return RoundHalfEvenOrRaise<std::int16_t>(v); }
-std::int32_t CLng(double v) { return RoundHalfEvenOrRaise<std::int32_t>(v); }
+std::int16_t CInt(double v) {
+  return RoundHalfEvenOrRaise<std::int16_t>(v);
+}
+std::int32_t CLng(double v) {
+  return RoundHalfEvenOrRaise<std::int32_t>(v);
+}
 
 float ToSingle(double v) {
   if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) {
@@ -140,8 +164,12 @@ float ToSingle(double v) {
   return static_cast<float>(v);
 }
 
-std::int16_t TextToI16(std::string_view text) { return TextToIntOrRaise<std::int16_t>(text); }
-std::int32_t TextToI32(std::string_view text) { return TextToIntOrRaise<std::int32_t>(text); }
+std::int16_t TextToI16(std::string_view text) {
+  return TextToIntOrRaise<std::int16_t>(text);
+}
+std::int32_t TextToI32(std::string_view text) {
+  return TextToIntOrRaise<std::int32_t>(text);
+}
 std::optional<std::int16_t> TryTextToI16(std::string_view text) {
   return TryTextToInt<std::int16_t>(text);
 }
@@ -161,7 +189,9 @@ double Val(std::string_view text) {
   return v;
 }
 
-std::string DecimalText(std::int64_t v) { return std::to_string(v); }
+std::string DecimalText(std::int64_t v) {
+  return std::to_string(v);
+}
 
 std::string Mid(std::string_view text, std::size_t start1, std::size_t length) {
   if (start1 == 0) throw RuntimeError::InvalidProcedureCall();

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/runtime/runtime.h"
+
+namespace rivo::win32 {
+
+// The dialog controls of one form as native child windows of its form window: scroll bar, edit
+// box, check box, push buttons, group box with its tooltip, and label. The runtime decides; the
+// natives show its state (Sync) and turn what the user does to them into the runtime's calls,
+// the same calls the headless desktop makes for its scripted user.
+//
+// The form window's procedure hands every message to HandleMessage first and returns `result`
+// when it says so; the message loops hand every message to PreTranslate first, which lets the
+// dialog manager take Tab, Enter and Esc. The object must outlive the form window (it watches
+// WM_DESTROY and ignores what the dying children report).
+class NativeControls {
+ public:
+  NativeControls(rt::Runtime& runtime, rt::Form& form, HWND window);
+  ~NativeControls();
+  NativeControls(const NativeControls&) = delete;
+  NativeControls& operator=(const NativeControls&) = delete;
+
+  // Whether a form has controls that are native windows, and so needs this object.
+  static bool Wanted(const rt::Form& form);
+
+  // Creates the natives in tab order; call once, after the form window exists.
+  void CreateAll();
+  // Mirrors a control's state on its native (from Platform::ControlChanged); controls without a
+  // native are ignored.
+  void Sync(rt::Control& control);
+  bool HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result);
+  bool PreTranslate(MSG& msg);
+  // Gives the keyboard focus to the native of the runtime's focused control (after the form
+  // window was shown or activated).
+  void Focus(rt::Control* control);
+
+  HWND WindowOf(const rt::Control& control) const;
+  rt::Control* ControlOf(HWND native) const;
+  HWND ToolTipWindow() const { return tooltip_; }
+
+ private:
+  struct Native {
+    rt::Control* control = nullptr;
+    HWND hwnd = nullptr;
+    int id = 0;
+  };
+
+  void Create(rt::Control& control);
+  void Place(const Native& n);
+  void SyncState(const Native& n);
+  void SyncDefaultButton();
+  void FocusFromNative(HWND focused);
+  HFONT FontFor(const rt::Font& font);
+  void AddToolTip(const Native& n);
+  const Native* Find(const rt::Control& control) const;
+  const Native* FindId(int id) const;
+  int DpiY() const;
+
+  rt::Runtime& runtime_;
+  rt::Form& form_;
+  HWND window_;
+  std::vector<Native> natives_;
+  std::vector<std::pair<rt::Font, HFONT>> fonts_;
+  HWND tooltip_ = nullptr;
+  bool setting_text_ = false;
+  bool destroying_ = false;
+};
+
+}  // namespace rivo::win32

@@ -12,20 +12,18 @@ namespace {
 constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kButtonFace = 0xF0F0F0;  // what the system colours of a form stand for
 
-// A back colour as 0xRRGGBB. The runtime keeps colours as 0x00BBGGRR; values with the high bit
-// set name a system colour.
-std::uint32_t ColourOf(std::int32_t back_color) {
-  auto c = static_cast<std::uint32_t>(back_color);
-  if ((c & 0x80000000u) != 0) return kButtonFace;
-  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-
 int ToPixel(double twips, double twips_per_pixel) {
   double px = std::floor(twips / twips_per_pixel + 0.5);
   return static_cast<int>(std::clamp(px, -1e9, 1e9));
 }
 
 }  // namespace
+
+std::uint32_t BackColorRgb(std::int32_t back_color) {
+  auto c = static_cast<std::uint32_t>(back_color);
+  if ((c & 0x80000000u) != 0) return kButtonFace;
+  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
 
 Compositor::PxRect Compositor::ToPixels(double left, double top, double width,
                                         double height) const {
@@ -54,7 +52,7 @@ const RgbaImage& Compositor::Compose(const Form& form, float twips_per_pixel_x,
   }
 
   pictures_.BeginComposition();
-  if (!background_hidden) Fill(whole, ColourOf(form.BackColor()));
+  if (!background_hidden) Fill(whole, BackColorRgb(form.BackColor()));
   for (const Layer& layer : layers_) {
     if (layer.hidden) continue;
     if (!layer.picture) {

@@ -10,6 +10,11 @@
 
 namespace rivo::rt {
 
+// A form's back colour as 0xRRGGBB, the colour its background is filled with. The runtime keeps
+// colours as 0x00BBGGRR; values with the high bit set name a system colour. Native controls
+// standing on a form use it too.
+std::uint32_t BackColorRgb(std::int32_t back_color);
+
 // Renders a form's client area into one RGBA frame, the same way for every adapter: the form's
 // background, then its picture boxes and images from the back to the front of their stacking
 // order. A picture box shows its picture at natural size from its top-left corner, clipped to
@@ -27,6 +32,7 @@ class Compositor {
   const RgbaImage& Compose(const Form& form, float twips_per_pixel_x, float twips_per_pixel_y);
   const RgbaImage& Frame() const { return frame_; }
   const PictureCache& Pictures() const { return pictures_; }
+  PictureCache& Pictures() { return pictures_; }
 
  private:
   struct PxRect {

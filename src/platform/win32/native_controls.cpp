@@ -1,30 +1,522 @@
 #include "platform/win32/native_controls.h"
 
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/runtime/compositor.h"
+#include "platform/win32/wide_text.h"
+
 namespace rivo::win32 {
+
+namespace {
+
+// Identifiers the dialog manager knows: Enter clicks IDOK (or what DM_GETDEFID names), Esc
+// clicks IDCANCEL. Every other native gets its own from here on.
+constexpr int kFirstOwnId = 1000;
+
+bool HasNative(const rt::Control& c) {
+  switch (c.Kind()) {
+    case rt::ControlKind::kHScrollBar:
+    case rt::ControlKind::kTextBox:
+    case rt::ControlKind::kCheckBox:
+    case rt::ControlKind::kCommandButton:
+    case rt::ControlKind::kFrame:
+    case rt::ControlKind::kLabel:
+      return true;
+    default:
+      return false;  // pictures and timers are the compositor's or nobody's to show
+  }
+}
+
+bool ShownWithContainers(const rt::Control& c) {
+  for (const rt::Control* p = &c; p != nullptr; p = p->Container()) {
+    if (!p->Visible()) return false;
+  }
+  return true;
+}
+
+bool EnabledWithContainers(const rt::Control& c) {
+  for (const rt::Control* p = &c; p != nullptr; p = p->Container()) {
+    if (!p->Enabled()) return false;
+  }
+  return true;
+}
+
+int ToPixels(float twips, float twips_per_pixel) {
+  return static_cast<int>(std::floor(static_cast<double>(twips) / twips_per_pixel + 0.5));
+}
+
+// The runtime allows Min above Max (the thumb then runs from Max on the left); a native scroll
+// bar wants its range ascending, so positions are mirrored for such a bar.
+int NativePosition(const rt::HScrollBar& bar, int value) {
+  return bar.Min() <= bar.Max() ? value : bar.Min() + bar.Max() - value;
+}
+
+std::int16_t ValueAt(const rt::HScrollBar& bar, int native_position) {
+  int v = bar.Min() <= bar.Max() ? native_position : bar.Min() + bar.Max() - native_position;
+  return static_cast<std::int16_t>(std::clamp(v, -32768, 32767));
+}
+
+std::wstring WindowText(HWND hwnd) {
+  int n = GetWindowTextLengthW(hwnd);
+  std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
+  n = GetWindowTextW(hwnd, text.data(), n + 1);
+  text.resize(static_cast<std::size_t>(std::max(n, 0)));
+  return text;
+}
+
+void SetTextIfDifferent(HWND hwnd, const std::string& utf8) {
+  std::wstring wanted = Widen(utf8);
+  if (WindowText(hwnd) != wanted) SetWindowTextW(hwnd, wanted.c_str());
+}
+
+}  // namespace
 
 NativeControls::NativeControls(rt::Runtime& runtime, rt::Form& form, HWND window)
     : runtime_(runtime), form_(form), window_(window) {}
 
 NativeControls::~NativeControls() {
+  *alive_ = false;
+  if (tooltip_ && IsWindow(tooltip_)) DestroyWindow(tooltip_);
   for (auto& [font, handle] : fonts_) DeleteObject(handle);
+  if (background_) DeleteObject(background_);
 }
 
-bool NativeControls::Wanted(const rt::Form&) {
-  return false;
+bool NativeControls::Wanted(const rt::Form& form) {
+  return std::any_of(form.Controls().begin(), form.Controls().end(),
+                     [](const auto& c) { return HasNative(*c); });
 }
-void NativeControls::CreateAll() {}
-void NativeControls::Sync(rt::Control&) {}
-bool NativeControls::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) {
-  return false;
+
+void NativeControls::CreateAll() {
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&icc);
+
+  // A new child window goes under its siblings, and the dialog manager tabs through siblings
+  // from the top: creating the natives in tab order gives the form's tab order.
+  std::vector<rt::Control*> order;
+  for (auto& c : form_.Controls()) {
+    if (HasNative(*c)) order.push_back(c.get());
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](rt::Control* a, rt::Control* b) { return a->TabIndex() < b->TabIndex(); });
+  for (rt::Control* c : order) Create(*c);
+
+  // A group box lies behind everything else and leaves its siblings alone, so the controls
+  // inside it are never painted over. It takes no focus, so the tab order stays as it was.
+  for (const Native& n : natives_) {
+    if (n.control->Kind() == rt::ControlKind::kFrame) {
+      SetWindowPos(n.hwnd, HWND_BOTTOM, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+    }
+  }
+  for (const Native& n : natives_) {
+    if (!n.control->ToolTipText().empty()) AddToolTip(n);
+  }
+  SyncDefaultButton();
 }
-bool NativeControls::PreTranslate(MSG&) {
-  return false;
+
+void NativeControls::Create(rt::Control& control) {
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
+  DWORD ex_style = 0;
+  const wchar_t* window_class = L"BUTTON";
+  int id = kFirstOwnId + static_cast<int>(natives_.size());
+  switch (control.Kind()) {
+    case rt::ControlKind::kCommandButton: {
+      auto& button = static_cast<rt::CommandButton&>(control);
+      style |=
+          WS_TABSTOP | WS_GROUP | BS_NOTIFY | (button.Default() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+      if (button.Default() && !FindId(IDOK)) id = IDOK;
+      if (button.Cancel() && !FindId(IDCANCEL)) id = IDCANCEL;
+      break;
+    }
+    case rt::ControlKind::kCheckBox:
+      // Not an automatic check box: the runtime decides the value, the native shows it.
+      style |= WS_TABSTOP | WS_GROUP | BS_NOTIFY | BS_3STATE;
+      break;
+    case rt::ControlKind::kFrame:
+      style |= BS_GROUPBOX;
+      break;
+    case rt::ControlKind::kLabel:
+      window_class = L"STATIC";
+      style |= SS_LEFT;
+      break;
+    case rt::ControlKind::kTextBox:
+      window_class = L"EDIT";
+      style |= WS_TABSTOP | WS_GROUP | ES_LEFT | ES_AUTOHSCROLL;
+      ex_style |= WS_EX_CLIENTEDGE;
+      break;
+    case rt::ControlKind::kHScrollBar:
+      window_class = L"SCROLLBAR";
+      style |= WS_TABSTOP | WS_GROUP | SBS_HORZ;
+      break;
+    default:
+      return;
+  }
+  HWND hwnd = CreateWindowExW(ex_style, window_class, L"", style, 0, 0, 0, 0, window_,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                              GetModuleHandleW(nullptr), nullptr);
+  if (!hwnd) return;
+  natives_.push_back({&control, hwnd, id});
+  const Native& n = natives_.back();
+  Place(n);
+  SyncState(n);
 }
-void NativeControls::Focus(rt::Control*) {}
-HWND NativeControls::WindowOf(const rt::Control&) const {
+
+void NativeControls::Place(const Native& n) {
+  rt::ScreenInfo s = runtime_.Screen();
+  float x = 0, y = 0;
+  rt::Runtime::AbsolutePosition(*n.control, x, y);
+  int left = ToPixels(x, s.TwipsPerPixelX), top = ToPixels(y, s.TwipsPerPixelY);
+  int right = ToPixels(x + n.control->Width(), s.TwipsPerPixelX);
+  int bottom = ToPixels(y + n.control->Height(), s.TwipsPerPixelY);
+  RECT now{};
+  GetWindowRect(n.hwnd, &now);
+  MapWindowPoints(HWND_DESKTOP, window_, reinterpret_cast<POINT*>(&now), 2);
+  if (now.left == left && now.top == top && now.right == right && now.bottom == bottom) return;
+  SetWindowPos(n.hwnd, nullptr, left, top, right - left, bottom - top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  if (tooltip_ && n.control->Kind() == rt::ControlKind::kFrame &&
+      !n.control->ToolTipText().empty()) {
+    TTTOOLINFOW ti{};
+    ti.cbSize = TTTOOLINFOW_V2_SIZE;
+    ti.hwnd = window_;
+    ti.uId = static_cast<UINT_PTR>(n.id);
+    ti.rect = {left, top, right, bottom};
+    SendMessageW(tooltip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&ti));
+  }
+}
+
+void NativeControls::SyncState(const Native& n) {
+  rt::Control& c = *n.control;
+  HWND h = n.hwnd;
+  HFONT font = FontFor(c.GetFont());
+  if (reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)) != font) {
+    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  }
+  switch (c.Kind()) {
+    case rt::ControlKind::kHScrollBar: {
+      auto& bar = static_cast<rt::HScrollBar&>(c);
+      SCROLLINFO want{};
+      want.cbSize = sizeof want;
+      want.fMask = SIF_RANGE | SIF_POS;
+      want.nMin = std::min(bar.Min(), bar.Max());
+      want.nMax = std::max(bar.Min(), bar.Max());
+      // While the thumb is dragged the runtime keeps the old value; the thumb stays where the
+      // user holds it.
+      want.nPos = NativePosition(bar, bar.ThumbDragPosition().value_or(bar.Value()));
+      SCROLLINFO have{};
+      have.cbSize = sizeof have;
+      have.fMask = SIF_RANGE | SIF_POS;
+      GetScrollInfo(h, SB_CTL, &have);
+      if (have.nMin != want.nMin || have.nMax != want.nMax || have.nPos != want.nPos) {
+        SetScrollInfo(h, SB_CTL, &want, TRUE);
+      }
+      break;
+    }
+    case rt::ControlKind::kTextBox: {
+      auto& box = static_cast<rt::TextBox&>(c);
+      // Text set by the program is no edit by the user: EN_CHANGE is not passed on meanwhile.
+      bool was_setting = setting_text_;
+      setting_text_ = true;
+      SetTextIfDifferent(h, box.Text());
+      setting_text_ = was_setting;
+      break;
+    }
+    case rt::ControlKind::kCheckBox: {
+      auto& box = static_cast<rt::CheckBox&>(c);
+      SetTextIfDifferent(h, box.Caption());
+      if (SendMessageW(h, BM_GETCHECK, 0, 0) != box.Value()) {
+        SendMessageW(h, BM_SETCHECK, static_cast<WPARAM>(box.Value()), 0);
+      }
+      break;
+    }
+    case rt::ControlKind::kCommandButton:
+    case rt::ControlKind::kFrame:
+    case rt::ControlKind::kLabel:
+      SetTextIfDifferent(h, static_cast<rt::CaptionedControl&>(c).Caption());
+      break;
+    default:
+      break;
+  }
+  bool enabled = EnabledWithContainers(c);
+  if ((IsWindowEnabled(h) != FALSE) != enabled) EnableWindow(h, enabled ? TRUE : FALSE);
+  bool shown = ShownWithContainers(c);
+  if (((GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) != 0) != shown) {
+    ShowWindow(h, shown ? SW_SHOWNA : SW_HIDE);
+  }
+}
+
+void NativeControls::Sync(rt::Control& control) {
+  if (destroying_) return;
+  if (control.IsContainer()) {
+    // Moving, hiding or disabling a container does the same to what it holds.
+    for (const Native& n : natives_) {
+      Place(n);
+      SyncState(n);
+    }
+  } else if (const Native* n = Find(control)) {
+    Place(*n);
+    SyncState(*n);
+  }
+  if (form_.ActiveControl() == &control) Focus(&control);
+}
+
+void NativeControls::Focus(rt::Control* control) {
+  if (destroying_) return;
+  const Native* n = control ? Find(*control) : nullptr;
+  // Focus goes to a window only while its form is on screen; a hidden form would be activated.
+  if (n && IsWindowVisible(window_) && IsWindowVisible(n->hwnd) && GetFocus() != n->hwnd) {
+    SetFocus(n->hwnd);
+  }
+  SyncDefaultButton();
+}
+
+// The focused push button is the one Enter clicks and so wears the default frame; with the focus
+// elsewhere the form's default button wears it.
+void NativeControls::SyncDefaultButton() {
+  rt::Control* focused = form_.ActiveControl();
+  bool button_focused = focused && focused->Kind() == rt::ControlKind::kCommandButton;
+  for (const Native& n : natives_) {
+    if (n.control->Kind() != rt::ControlKind::kCommandButton) continue;
+    bool is_default = button_focused ? n.control == focused
+                                     : static_cast<rt::CommandButton*>(n.control)->Default();
+    LONG style = GetWindowLongW(n.hwnd, GWL_STYLE);
+    LONG type = is_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    if ((style & BS_TYPEMASK) == type) continue;
+    SendMessageW(n.hwnd, BM_SETSTYLE, static_cast<WPARAM>((style & 0xFFFF & ~BS_TYPEMASK) | type),
+                 TRUE);
+  }
+}
+
+void NativeControls::FocusFromNative(HWND focused) {
+  rt::Control* c = ControlOf(focused);
+  if (c && c != form_.ActiveControl() && c->CanTakeFocus()) form_.SetFocus(c);
+  SyncDefaultButton();
+}
+
+bool NativeControls::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+  if (destroying_) return false;
+  // A runtime call may unload the form and with it this object: nothing after such a call
+  // touches a member unless `alive` says it is still there.
+  std::shared_ptr<bool> alive = alive_;
+  switch (msg) {
+    case WM_DESTROY:
+      // The children die after this; what they report on the way is no user action.
+      destroying_ = true;
+      return false;
+
+    case WM_COMMAND: {
+      int id = LOWORD(wparam);
+      int code = HIWORD(wparam);
+      const Native* n = nullptr;
+      for (const Native& each : natives_) {
+        if (lparam != 0 ? each.hwnd == reinterpret_cast<HWND>(lparam) : each.id == id) n = &each;
+      }
+      if (!n) return false;
+      rt::Control& c = *n->control;
+      result = 0;
+      switch (code) {
+        case BN_CLICKED:
+        case BN_DOUBLECLICKED:  // the second click of a double click is a click all the same
+          if (c.Kind() == rt::ControlKind::kCommandButton ||
+              c.Kind() == rt::ControlKind::kCheckBox) {
+            runtime_.Click(c);
+          }
+          return true;
+        case BN_SETFOCUS:
+        case EN_SETFOCUS:
+          if (c.Kind() != rt::ControlKind::kFrame) FocusFromNative(n->hwnd);
+          return true;
+        case EN_CHANGE:
+          if (!setting_text_ && c.Kind() == rt::ControlKind::kTextBox) {
+            runtime_.TextEdited(static_cast<rt::TextBox&>(c), Narrow(WindowText(n->hwnd)));
+          }
+          return true;
+        default:
+          return true;
+      }
+    }
+
+    case WM_HSCROLL: {
+      rt::Control* c = ControlOf(reinterpret_cast<HWND>(lparam));
+      if (!c || c->Kind() != rt::ControlKind::kHScrollBar) return false;
+      auto& bar = static_cast<rt::HScrollBar&>(*c);
+      result = 0;
+      int code = LOWORD(wparam);
+      // The thumb's position as the message carries it: 16 bits, as the runtime's values are.
+      int position = static_cast<std::int16_t>(HIWORD(wparam));
+      switch (code) {
+        case SB_LINELEFT:
+          runtime_.ScrollBarClicked(bar, rt::ScrollAction::kLineLeft);
+          break;
+        case SB_LINERIGHT:
+          runtime_.ScrollBarClicked(bar, rt::ScrollAction::kLineRight);
+          break;
+        case SB_PAGELEFT:
+          runtime_.ScrollBarClicked(bar, rt::ScrollAction::kPageLeft);
+          break;
+        case SB_PAGERIGHT:
+          runtime_.ScrollBarClicked(bar, rt::ScrollAction::kPageRight);
+          break;
+        case SB_LEFT:
+          runtime_.ScrollBarClicked(bar, rt::ScrollAction::kFirst);
+          break;
+        case SB_RIGHT:
+          runtime_.ScrollBarClicked(bar, rt::ScrollAction::kLast);
+          break;
+        case SB_THUMBTRACK:
+          // Scrolling in progress: the thumb follows the mouse, no Change yet.
+          runtime_.ThumbDragged(bar, ValueAt(bar, position));
+          break;
+        case SB_THUMBPOSITION:
+          runtime_.ThumbDragged(bar, ValueAt(bar, position));
+          if (*alive && !runtime_.Ended()) runtime_.ThumbReleased(bar);
+          break;
+        default:
+          break;  // SB_ENDSCROLL: the value was settled by the step before
+      }
+      return true;
+    }
+
+    case DM_GETDEFID:
+      // The dialog manager asks which button Enter clicks when no push button has the focus.
+      result = 0;
+      for (const Native& n : natives_) {
+        auto* b = dynamic_cast<rt::CommandButton*>(n.control);
+        if (b && b->Default()) result = MAKELRESULT(n.id, DC_HASDEFID);
+      }
+      return true;
+
+    case WM_SETFOCUS:
+      // The form window was activated: the focus belongs on its focused control, as in a dialog.
+      if (const Native* n = form_.ActiveControl() ? Find(*form_.ActiveControl()) : nullptr) {
+        if (IsWindowVisible(n->hwnd)) {
+          SetFocus(n->hwnd);
+          result = 0;
+          return true;
+        }
+      }
+      return false;
+
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+      // Check box, label and group box stand on the form's own background colour.
+      if (!ControlOf(reinterpret_cast<HWND>(lparam))) return false;
+      std::uint32_t rgb = rt::BackColorRgb(form_.BackColor());
+      COLORREF colour = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+      if (!background_ || background_colour_ != colour) {
+        if (background_) DeleteObject(background_);
+        background_ = CreateSolidBrush(colour);
+        background_colour_ = colour;
+      }
+      auto dc = reinterpret_cast<HDC>(wparam);
+      SetBkColor(dc, colour);
+      SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+      result = reinterpret_cast<LRESULT>(background_);
+      return true;
+    }
+
+    default:
+      return false;
+  }
+}
+
+bool NativeControls::PreTranslate(MSG& msg) {
+  if (destroying_ || natives_.empty()) return false;
+  if (msg.hwnd != window_ && !IsChild(window_, msg.hwnd)) return false;
+  std::shared_ptr<bool> alive = alive_;
+  HWND window = window_;
+  if (!IsDialogMessageW(window, &msg)) return false;
+  // Tab moved the focus (or a click did): the runtime follows the native focus.
+  if (*alive && !destroying_) {
+    HWND focused = GetFocus();
+    if (focused && IsChild(window_, focused)) FocusFromNative(focused);
+  }
+  return true;
+}
+
+HFONT NativeControls::FontFor(const rt::Font& font) {
+  for (auto& [f, handle] : fonts_) {
+    if (f == font) return handle;
+  }
+  // Points to pixels at the screen's resolution, the one the positions are converted with: 9.75
+  // points are -MulDiv(975, dpi, 7200). A face the system lacks is replaced by the font mapper
+  // with one of the same character set.
+  int height = -MulDiv(static_cast<int>(std::lround(font.size_pt * 100.0f)), DpiY(), 7200);
+  std::wstring face = Widen(font.name);
+  if (face.size() >= LF_FACESIZE) face.resize(LF_FACESIZE - 1);
+  HFONT handle =
+      CreateFontW(height, 0, 0, 0, font.weight, FALSE, FALSE, FALSE,
+                  static_cast<DWORD>(font.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+  fonts_.emplace_back(font, handle);
+  return handle;
+}
+
+int NativeControls::DpiY() const {
+  rt::ScreenInfo s = runtime_.Screen();
+  return static_cast<int>(std::lround(1440.0 / s.TwipsPerPixelY));
+}
+
+void NativeControls::AddToolTip(const Native& n) {
+  if (!tooltip_) {
+    // Topmost like the dialogs it serves, and shown even while the form is not active.
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                               WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    if (!tooltip_) return;
+  }
+  std::wstring text = Widen(n.control->ToolTipText());
+  TTTOOLINFOW ti{};
+  ti.cbSize = TTTOOLINFOW_V2_SIZE;  // understood by every version of the common controls
+  ti.uFlags = TTF_SUBCLASS;
+  ti.lpszText = text.data();
+  bool lets_mouse_through =
+      n.control->Kind() == rt::ControlKind::kFrame || n.control->Kind() == rt::ControlKind::kLabel;
+  if (lets_mouse_through) {
+    // A group box or label passes the mouse to the form window: the tip belongs to its area of
+    // the form. Controls inside it have their own windows and so their own (or no) tip.
+    ti.hwnd = window_;
+    ti.uId = static_cast<UINT_PTR>(n.id);
+    RECT r{};
+    GetWindowRect(n.hwnd, &r);
+    MapWindowPoints(HWND_DESKTOP, window_, reinterpret_cast<POINT*>(&r), 2);
+    ti.rect = r;
+  } else {
+    ti.uFlags |= TTF_IDISHWND;
+    ti.hwnd = window_;
+    ti.uId = reinterpret_cast<UINT_PTR>(n.hwnd);
+  }
+  SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+const NativeControls::Native* NativeControls::Find(const rt::Control& control) const {
+  for (const Native& n : natives_) {
+    if (n.control == &control) return &n;
+  }
   return nullptr;
 }
-rt::Control* NativeControls::ControlOf(HWND) const {
+
+const NativeControls::Native* NativeControls::FindId(int id) const {
+  for (const Native& n : natives_) {
+    if (n.id == id) return &n;
+  }
+  return nullptr;
+}
+
+HWND NativeControls::WindowOf(const rt::Control& control) const {
+  const Native* n = Find(control);
+  return n ? n->hwnd : nullptr;
+}
+
+rt::Control* NativeControls::ControlOf(HWND native) const {
+  if (!native) return nullptr;
+  for (const Native& n : natives_) {
+    if (n.hwnd == native) return n.control;
+  }
   return nullptr;
 }
 

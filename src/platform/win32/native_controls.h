@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -68,8 +67,12 @@ class NativeControls {
   std::vector<Native> natives_;
   std::vector<std::pair<rt::Font, HFONT>> fonts_;
   HWND tooltip_ = nullptr;
+  HBRUSH background_ = nullptr;
+  COLORREF background_colour_ = 0;
   bool setting_text_ = false;
   bool destroying_ = false;
+  // Shared with the handlers on the stack, which must not touch a destroyed object.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace rivo::win32

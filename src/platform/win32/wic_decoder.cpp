@@ -3,23 +3,165 @@
 #include <wincodec.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/runtime/runtime_error.h"
 
 namespace rivo::win32 {
+
+namespace {
+
+// COM stays initialised on a thread from its first decode until the thread ends.
+struct ComApartment {
+  ComApartment() {
+    HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    owned = hr == S_OK || hr == S_FALSE;  // RPC_E_CHANGED_MODE: someone else's, still usable
+  }
+  ~ComApartment() {
+    if (owned) CoUninitialize();
+  }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+  bool owned = false;
+};
+
+void EnsureCom() {
+  thread_local ComApartment apartment;
+}
+
+// Releases a COM interface when it goes out of scope.
+template <typename T>
+class Com {
+ public:
+  Com() = default;
+  ~Com() {
+    if (p_) p_->Release();
+  }
+  Com(const Com&) = delete;
+  Com& operator=(const Com&) = delete;
+  T** Out() { return &p_; }
+  T* operator->() const { return p_; }
+  T* Get() const { return p_; }
+
+ private:
+  T* p_ = nullptr;
+};
+
+void Check(HRESULT hr) {
+  if (FAILED(hr)) throw rt::RuntimeError::InvalidPicture();
+}
+
+const GUID& ContainerOf(rt::PictureFormat format) {
+  switch (format) {
+    case rt::PictureFormat::kJpeg:
+      return GUID_ContainerFormatJpeg;
+    case rt::PictureFormat::kGif:
+      return GUID_ContainerFormatGif;
+    case rt::PictureFormat::kIcon:
+      break;
+  }
+  return GUID_ContainerFormatIco;
+}
+
+// Where a GIF's first image lies on its canvas; other formats fill theirs.
+void FrameOffset(IWICBitmapFrameDecode* frame, int& left, int& top) {
+  left = top = 0;
+  Com<IWICMetadataQueryReader> reader;
+  if (FAILED(frame->GetMetadataQueryReader(reader.Out()))) return;
+  auto read = [&](const wchar_t* name, int& out) {
+    PROPVARIANT value;
+    PropVariantInit(&value);
+    if (SUCCEEDED(reader->GetMetadataByName(name, &value)) && value.vt == VT_UI2) {
+      out = value.uiVal;
+    }
+    PropVariantClear(&value);
+  };
+  read(L"/imgdesc/Left", left);
+  read(L"/imgdesc/Top", top);
+}
+
+}  // namespace
 
 WicDecoder::WicDecoder() = default;
 
 WicDecoder::~WicDecoder() {
   if (factory_) factory_->Release();
-  if (com_initialised_) CoUninitialize();
 }
 
 IWICImagingFactory* WicDecoder::Factory() {
+  if (!factory_) {
+    EnsureCom();
+    HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                  IID_IWICImagingFactory, reinterpret_cast<void**>(&factory_));
+    if (FAILED(hr)) {
+      factory_ = nullptr;
+      throw rt::RuntimeError::InvalidPicture();
+    }
+  }
   return factory_;
 }
 
-rt::RgbaImage WicDecoder::Decode(const rt::Picture&) {
-  throw rt::RuntimeError::InvalidPicture();
+rt::RgbaImage WicDecoder::Decode(const rt::Picture& picture) {
+  IWICImagingFactory* factory = Factory();
+  auto bytes = picture.Bytes();
+  if (bytes.empty() || bytes.size() > 0xFFFFFFFFu) throw rt::RuntimeError::InvalidPicture();
+
+  // The stream reads the embedded bytes in place; WIC never writes through this pointer.
+  Com<IWICStream> stream;
+  Check(factory->CreateStream(stream.Out()));
+  Check(stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()),
+                                     static_cast<DWORD>(bytes.size())));
+  // The decoder of the picture's own format, so data of another kind does not pass for it.
+  Com<IWICBitmapDecoder> decoder;
+  Check(factory->CreateDecoder(ContainerOf(picture.Format()), nullptr, decoder.Out()));
+  Check(decoder->Initialize(stream.Get(), WICDecodeMetadataCacheOnDemand));
+  Com<IWICBitmapFrameDecode> frame;
+  Check(decoder->GetFrame(0, frame.Out()));
+  UINT width = 0, height = 0;
+  Check(frame->GetSize(&width, &height));
+  if (width == 0 || height == 0 || width > 32767 || height > 32767) {
+    throw rt::RuntimeError::InvalidPicture();
+  }
+
+  // Straight (not premultiplied) RGBA: a GIF's transparent colour comes out with alpha 0.
+  Com<IWICFormatConverter> converter;
+  Check(factory->CreateFormatConverter(converter.Out()));
+  Check(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppRGBA, WICBitmapDitherTypeNone,
+                              nullptr, 0.0, WICBitmapPaletteTypeCustom));
+  rt::RgbaImage pixels;
+  pixels.Resize(static_cast<int>(width), static_cast<int>(height));
+  Check(converter->CopyPixels(nullptr, static_cast<UINT>(pixels.Stride()),
+                              static_cast<UINT>(pixels.pixels.size()), pixels.pixels.data()));
+  // Transparent is all zero and everything else fully opaque, whatever the codec left in
+  // the colour channels, so every decoder hands the compositor the same pixels.
+  for (std::size_t i = 0; i < pixels.pixels.size(); i += 4) {
+    std::uint8_t* p = pixels.pixels.data() + i;
+    if (p[3] == 0) {
+      p[0] = p[1] = p[2] = 0;
+    } else {
+      p[3] = 255;
+    }
+  }
+
+  // A GIF whose image is smaller than its canvas: the rest of the canvas is transparent.
+  int canvas_w = picture.Format() == rt::PictureFormat::kGif ? picture.WidthPx() : 0;
+  int canvas_h = picture.Format() == rt::PictureFormat::kGif ? picture.HeightPx() : 0;
+  if (canvas_w <= 0 || canvas_h <= 0 || (canvas_w == pixels.width && canvas_h == pixels.height)) {
+    return pixels;
+  }
+  int left = 0, top = 0;
+  FrameOffset(frame.Get(), left, top);
+  rt::RgbaImage canvas;
+  canvas.Resize(canvas_w, canvas_h);
+  std::fill(canvas.pixels.begin(), canvas.pixels.end(), std::uint8_t{0});
+  for (int y = 0; y < pixels.height && top + y < canvas_h; ++y) {
+    int n = std::min(pixels.width, canvas_w - left);
+    if (n <= 0) break;
+    std::memcpy(canvas.Row(top + y) + static_cast<std::size_t>(left) * 4, pixels.Row(y),
+                static_cast<std::size_t>(n) * 4);
+  }
+  return canvas;
 }
 
 }  // namespace rivo::win32

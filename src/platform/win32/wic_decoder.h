@@ -7,8 +7,9 @@ struct IWICImagingFactory;
 namespace rivo::win32 {
 
 // Decodes the embedded pictures (JPEG, GIF, icon) from memory with Windows Imaging Component.
-// A GIF's transparent colour becomes alpha 0. The factory is made on first use on the thread that
-// decodes, which initialises COM there once. Link: windowscodecs, ole32, uuid.
+// A GIF's transparent colour becomes alpha 0; data that does not decode raises the runtime's
+// invalid-picture error. The factory is made on first use, on the thread that decodes, which
+// initialises COM there once for the thread's life. Link: windowscodecs, ole32, uuid.
 class WicDecoder : public rt::PictureDecoder {
  public:
   WicDecoder();
@@ -22,7 +23,6 @@ class WicDecoder : public rt::PictureDecoder {
   IWICImagingFactory* Factory();
 
   IWICImagingFactory* factory_ = nullptr;
-  bool com_initialised_ = false;
 };
 
 }  // namespace rivo::win32

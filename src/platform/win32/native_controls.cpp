@@ -72,6 +72,25 @@ void SetTextIfDifferent(HWND hwnd, const std::string& utf8) {
   if (WindowText(hwnd) != wanted) SetWindowTextW(hwnd, wanted.c_str());
 }
 
+// A group box draws its frame and caption but not the area inside; the form window does not draw
+// under it either (its children are clipped out of its painting). The group box fills that area
+// with the form's background itself, around the controls that lie over it.
+LRESULT CALLBACK GroupBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, UINT_PTR id,
+                              DWORD_PTR data) {
+  if (msg == WM_ERASEBKGND) {
+    auto* brush = reinterpret_cast<HBRUSH*>(data);
+    if (*brush) {
+      RECT r{};
+      GetClientRect(hwnd, &r);
+      FillRect(reinterpret_cast<HDC>(wparam), &r, *brush);
+      return 1;
+    }
+  } else if (msg == WM_NCDESTROY) {
+    RemoveWindowSubclass(hwnd, GroupBoxProc, id);
+  }
+  return DefSubclassProc(hwnd, msg, wparam, lparam);
+}
+
 }  // namespace
 
 NativeControls::NativeControls(rt::Runtime& runtime, rt::Form& form, HWND window)
@@ -158,6 +177,10 @@ void NativeControls::Create(rt::Control& control) {
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                               GetModuleHandleW(nullptr), nullptr);
   if (!hwnd) return;
+  if (control.Kind() == rt::ControlKind::kFrame) {
+    Background();
+    SetWindowSubclass(hwnd, GroupBoxProc, 1, reinterpret_cast<DWORD_PTR>(&background_));
+  }
   natives_.push_back({&control, hwnd, id});
   const Native& n = natives_.back();
   Place(n);
@@ -404,17 +427,10 @@ bool NativeControls::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESU
     case WM_CTLCOLORBTN: {
       // Check box, label and group box stand on the form's own background colour.
       if (!ControlOf(reinterpret_cast<HWND>(lparam))) return false;
-      std::uint32_t rgb = rt::BackColorRgb(form_.BackColor());
-      COLORREF colour = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-      if (!background_ || background_colour_ != colour) {
-        if (background_) DeleteObject(background_);
-        background_ = CreateSolidBrush(colour);
-        background_colour_ = colour;
-      }
       auto dc = reinterpret_cast<HDC>(wparam);
-      SetBkColor(dc, colour);
+      result = reinterpret_cast<LRESULT>(Background());
+      SetBkColor(dc, background_colour_);
       SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-      result = reinterpret_cast<LRESULT>(background_);
       return true;
     }
 
@@ -435,6 +451,18 @@ bool NativeControls::PreTranslate(MSG& msg) {
     if (focused && IsChild(window_, focused)) FocusFromNative(focused);
   }
   return true;
+}
+
+HBRUSH NativeControls::Background() {
+  std::uint32_t rgb = rt::BackColorRgb(form_.BackColor());
+  COLORREF colour = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+  if (!background_ || background_colour_ != colour) {
+    HBRUSH old = background_;
+    background_ = CreateSolidBrush(colour);
+    background_colour_ = colour;
+    if (old) DeleteObject(old);
+  }
+  return background_;
 }
 
 HFONT NativeControls::FontFor(const rt::Font& font) {

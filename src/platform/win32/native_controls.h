@@ -56,6 +56,8 @@ class NativeControls {
   void SyncDefaultButton();
   void FocusFromNative(HWND focused);
   HFONT FontFor(const rt::Font& font);
+  // A brush of the form's background colour, for what stands on the form.
+  HBRUSH Background();
   void AddToolTip(const Native& n);
   const Native* Find(const rt::Control& control) const;
   const Native* FindId(int id) const;

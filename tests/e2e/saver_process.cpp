@@ -1,0 +1,151 @@
+#include "saver_process.h"
+
+#include <tlhelp32.h>
+
+#include <stdexcept>
+
+#include "desktop.h"
+
+namespace rivo::e2e {
+
+namespace {
+
+std::wstring& Path() {
+  static std::wstring path;
+  return path;
+}
+
+std::wstring FileName(const std::wstring& path) {
+  std::size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+struct WindowSearch {
+  DWORD process;
+  const wchar_t* title;
+  const wchar_t* class_name;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM context) {
+  auto* search = reinterpret_cast<WindowSearch*>(context);
+  if (!IsWindowVisible(window)) return TRUE;
+  if (search->process != 0 && ProcessOf(window) != search->process) return TRUE;
+  if (WindowText(window) != search->title) return TRUE;
+  if (search->class_name != nullptr && ClassOf(window) != search->class_name) return TRUE;
+  search->found.push_back(window);
+  return TRUE;
+}
+
+}  // namespace
+
+void SetSaverPath(std::wstring path) {
+  // Wine maps the Unix file system to drive Z:.
+  if (!path.empty() && path[0] == L'/') {
+    for (wchar_t& c : path) {
+      if (c == L'/') c = L'\\';
+    }
+    path = L"Z:" + path;
+  }
+  Path() = std::move(path);
+}
+
+const std::wstring& SaverPath() {
+  return Path();
+}
+
+SaverProcess::SaverProcess(const std::wstring& arguments) {
+  std::wstring command = L"\"" + SaverPath() + L"\"";
+  if (!arguments.empty()) command += L" " + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(SaverPath().c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &info)) {
+    throw std::runtime_error("could not start rivo.scr (error " + std::to_string(GetLastError()) +
+                             ")");
+  }
+  CloseHandle(info.hThread);
+  process_ = info.hProcess;
+  id_ = info.dwProcessId;
+}
+
+SaverProcess::~SaverProcess() {
+  if (process_ == nullptr) return;
+  Terminate();
+  CloseHandle(process_);
+}
+
+bool SaverProcess::Running() const {
+  return WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+}
+
+bool SaverProcess::WaitForExit(DWORD ms) const {
+  return WaitUntil([this] { return !Running(); }, ms, 20);
+}
+
+DWORD SaverProcess::ExitCode() const {
+  DWORD code = STILL_ACTIVE;
+  GetExitCodeProcess(process_, &code);
+  return code;
+}
+
+void SaverProcess::Terminate() {
+  if (!Running()) return;
+  TerminateProcess(process_, 255);
+  WaitForSingleObject(process_, 10000);
+}
+
+HWND SaverProcess::FindWindowTitled(const wchar_t* title, const wchar_t* class_name) const {
+  WindowSearch search{id_, title, class_name, {}};
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found.empty() ? nullptr : search.found.front();
+}
+
+HWND SaverProcess::WaitForWindow(const wchar_t* title, DWORD ms, const wchar_t* class_name) const {
+  HWND window = nullptr;
+  WaitUntil([&] { return (window = FindWindowTitled(title, class_name)) != nullptr; }, ms);
+  return window;
+}
+
+std::vector<HWND> TopLevelWindowsTitled(const wchar_t* title) {
+  WindowSearch search{0, title, nullptr, {}};
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+DWORD ProcessOf(HWND window) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  return process;
+}
+
+std::wstring WindowText(HWND window) {
+  wchar_t text[512] = L"";
+  // Read the text without sending a message: the owner may be busy or another process.
+  InternalGetWindowText(window, text, 512);
+  return text;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[256] = L"";
+  GetClassNameW(window, name, 256);
+  return name;
+}
+
+std::vector<DWORD> RunningSaverProcesses() {
+  std::vector<DWORD> found;
+  std::wstring name = FileName(SaverPath());
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return found;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Process32FirstW(snapshot, &entry); more;
+       more = Process32NextW(snapshot, &entry)) {
+    if (_wcsicmp(entry.szExeFile, name.c_str()) == 0) found.push_back(entry.th32ProcessID);
+  }
+  CloseHandle(snapshot);
+  return found;
+}
+
+}  // namespace rivo::e2e

@@ -1,0 +1,50 @@
+// rivo.scr started the way the system starts it: a command line with a switch.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace rivo::e2e {
+
+// Where rivo.scr lives; set once by main() from --rivo-scr= or RIVO_SCR.
+void SetSaverPath(std::wstring path);
+const std::wstring& SaverPath();
+
+// One run of rivo.scr. A run still going when the object goes away is terminated, so a failing
+// test leaves no process behind.
+class SaverProcess {
+ public:
+  // `arguments` follow the program path on the command line, e.g. L"/s" or L"/p 1234".
+  explicit SaverProcess(const std::wstring& arguments);
+  ~SaverProcess();
+  SaverProcess(const SaverProcess&) = delete;
+  SaverProcess& operator=(const SaverProcess&) = delete;
+
+  DWORD Id() const { return id_; }
+  bool Running() const;
+  // Waits for the process to end, running this thread's messages meanwhile.
+  bool WaitForExit(DWORD ms) const;
+  DWORD ExitCode() const;
+  void Terminate();
+
+  // A visible top-level window of this process with this title (and class, when given).
+  HWND FindWindowTitled(const wchar_t* title, const wchar_t* class_name = nullptr) const;
+  HWND WaitForWindow(const wchar_t* title, DWORD ms, const wchar_t* class_name = nullptr) const;
+
+ private:
+  HANDLE process_ = nullptr;
+  DWORD id_ = 0;
+};
+
+// Visible top-level windows titled `title`, of any process.
+std::vector<HWND> TopLevelWindowsTitled(const wchar_t* title);
+// The process that owns a window.
+DWORD ProcessOf(HWND window);
+std::wstring WindowText(HWND window);
+std::wstring ClassOf(HWND window);
+// Whether any process of this program is running (Toolhelp's process list, by file name).
+std::vector<DWORD> RunningSaverProcesses();
+
+}  // namespace rivo::e2e

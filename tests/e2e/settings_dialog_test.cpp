@@ -1,0 +1,177 @@
+// "/c" and no switch: the settings dialog, where it opens, and what its buttons store.
+#include <string>
+
+#include "saver_test.h"
+
+namespace rivo::e2e {
+namespace {
+
+// The dialog's interval box: its only edit control.
+std::wstring IntervalText(HWND dialog) {
+  HWND edit = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
+  if (edit == nullptr) {
+    HWND frame = nullptr;
+    while (edit == nullptr && (frame = FindWindowExW(dialog, frame, nullptr, nullptr)) != nullptr) {
+      edit = FindWindowExW(frame, nullptr, L"Edit", nullptr);
+    }
+  }
+  if (edit == nullptr) return L"<no edit box>";
+  wchar_t text[64] = L"";
+  SendMessageTimeoutW(edit, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                      nullptr);
+  return text;
+}
+
+class SettingsDialog : public SaverTest {
+ protected:
+  // Waits for the dialog of `saver` to be up and active.
+  HWND Open(SaverProcess& saver) {
+    HWND dialog = saver.WaitForWindow(L"ScreenSaver", kStartMs);
+    EXPECT_NE(dialog, nullptr) << "no settings dialog";
+    if (dialog != nullptr) {
+      EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }, kStartMs))
+          << "the dialog is not the active window";
+    }
+    return dialog;
+  }
+};
+
+struct Placement {
+  const char* name;
+  const wchar_t* arguments;
+  POINT cursor;
+  // Where the dialog's top-left corner lands; -1 where it meets the right or bottom edge.
+  POINT expected;
+};
+
+class SettingsDialogPlacement : public SettingsDialog,
+                                public testing::WithParamInterface<Placement> {};
+
+TEST_P(SettingsDialogPlacement, OpensAboveLeftOfTheCursorOnTheScreenTopmost) {
+  const Placement& p = GetParam();
+  SetCursorPos(p.cursor.x, p.cursor.y);
+  SaverProcess saver(p.arguments);
+  HWND dialog = Open(saver);
+  ASSERT_NE(dialog, nullptr);
+
+  RECT rect{};
+  GetWindowRect(dialog, &rect);
+  SIZE screen = ScreenSize();
+  LONG left = p.expected.x >= 0 ? p.expected.x : screen.cx - (rect.right - rect.left);
+  LONG top = p.expected.y >= 0 ? p.expected.y : screen.cy - (rect.bottom - rect.top);
+  EXPECT_NEAR(rect.left, left, 1);
+  EXPECT_NEAR(rect.top, top, 1);
+  if (p.expected.x < 0) {
+    EXPECT_NEAR(rect.right, screen.cx, 1);
+  }
+  if (p.expected.y < 0) {
+    EXPECT_NEAR(rect.bottom, screen.cy, 1);
+  }
+  EXPECT_TRUE(GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+  // Esc closes it and stores nothing.
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(saver.WaitForExit(kEndMs));
+  EXPECT_EQ(saver.ExitCode(), 0u);
+  EXPECT_FALSE(interval_.Exists());
+  EXPECT_FALSE(logo_.Exists());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cursor, SettingsDialogPlacement,
+    testing::Values(Placement{"C", L"/c", {600, 400}, {420, 220}},
+                    Placement{"NoSwitch", L"", {600, 400}, {420, 220}},
+                    Placement{"NearTheTopLeft", L"/c", {100, 50}, {0, 0}},
+                    Placement{"NearTheBottomRight", L"/c", {1000, 740}, {-1, -1}},
+                    Placement{"NearTheRightEdge", L"/c", {1010, 300}, {-1, 120}}),
+    ParamName());
+
+TEST_F(SettingsDialog, EnterStoresTheValuesShownAsText) {
+  SaverProcess saver(L"/c");
+  HWND dialog = Open(saver);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(IntervalText(dialog), L"5");
+
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(saver.WaitForExit(kEndMs));
+  EXPECT_EQ(saver.ExitCode(), 0u);
+  EXPECT_EQ(interval_.Type(), static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(interval_.Text(), L"5");
+  EXPECT_EQ(logo_.Type(), static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(logo_.Text(), L"1");
+}
+
+TEST_F(SettingsDialog, OkStoresAStoredIntervalAgain) {
+  // Written with a leading zero, so that only a rewrite by the dialog gives the plain "12".
+  interval_.SetText(L"012");
+  logo_.SetText(L"0");
+  SaverProcess saver(L"");
+  HWND dialog = Open(saver);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(IntervalText(dialog), L"12");
+
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(saver.WaitForExit(kEndMs));
+  EXPECT_EQ(interval_.Text(), L"12");
+  EXPECT_EQ(logo_.Text(), L"0");
+}
+
+// Finds the close box by asking the window what lies under each point of its title bar.
+POINT CloseBox(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  for (int y = rect.top + 2; y < rect.top + 40; y += 2) {
+    for (int x = rect.right - 2; x > rect.right - 60; x -= 2) {
+      DWORD_PTR hit = 0;
+      SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 2000, &hit);
+      if (hit == HTCLOSE) return POINT{x, y};
+    }
+  }
+  return POINT{-1, -1};
+}
+
+TEST_F(SettingsDialog, TheCloseBoxStoresNothing) {
+  SaverProcess saver(L"/c");
+  HWND dialog = Open(saver);
+  ASSERT_NE(dialog, nullptr);
+  POINT box = CloseBox(dialog);
+  ASSERT_GE(box.x, 0) << "the dialog has no close box";
+
+  MoveMouse(box.x, box.y);
+  PumpMessages(200);
+  ClickMouse();
+  ASSERT_TRUE(saver.WaitForExit(kEndMs)) << "a click on the close box did not close the dialog";
+  EXPECT_EQ(saver.ExitCode(), 0u);
+  EXPECT_FALSE(interval_.Exists());
+  EXPECT_FALSE(logo_.Exists());
+}
+
+// Values of a type the store does not read as text count as absent: the defaults apply.
+class UnreadableSettings : public SettingsDialog {
+ protected:
+  void SetUp() override {
+    SettingsDialog::SetUp();
+    interval_.SetDword(7);
+    logo_.SetBinary({0xff, 0x00, 0x13});
+  }
+};
+
+TEST_F(UnreadableSettings, StillStartTheSaver) {
+  auto saver = StartFullScreen();
+  EXPECT_TRUE(saver->Running());
+  PressKey(VK_SPACE);
+  ExpectEndedCleanly(*saver);
+}
+
+TEST_F(UnreadableSettings, StillOpenTheDialogWithTheDefaults) {
+  SaverProcess saver(L"/c");
+  HWND dialog = Open(saver);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(IntervalText(dialog), L"5");
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(saver.WaitForExit(kEndMs));
+  EXPECT_EQ(interval_.Type(), static_cast<DWORD>(REG_DWORD)) << "Esc changed the stored value";
+}
+
+}  // namespace
+}  // namespace rivo::e2e

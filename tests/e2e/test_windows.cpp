@@ -1,0 +1,64 @@
+#include "test_windows.h"
+
+#include <stdexcept>
+
+namespace rivo::e2e {
+
+namespace {
+
+constexpr const wchar_t* kFrameClass = L"RivoE2EPreviewFrame";
+
+void RegisterFrameClass() {
+  static bool registered = false;
+  if (registered) return;
+  WNDCLASSW window_class{};
+  window_class.lpfnWndProc = DefWindowProcW;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window_class.lpszClassName = kFrameClass;
+  RegisterClassW(&window_class);
+  registered = true;
+}
+
+BOOL CALLBACK CollectChild(HWND window, LPARAM context) {
+  reinterpret_cast<std::vector<HWND>*>(context)->push_back(window);
+  return TRUE;
+}
+
+}  // namespace
+
+PreviewHost::PreviewHost() {
+  RegisterFrameClass();
+  frame_ = CreateWindowExW(0, kFrameClass, L"Display settings", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                           40, 40, 320, 260, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  host_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 24, 24, kWidth, kHeight, frame_,
+                          nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (frame_ == nullptr || host_ == nullptr) throw std::runtime_error("no preview host window");
+  UpdateWindow(frame_);
+}
+
+PreviewHost::~PreviewHost() {
+  Destroy();
+}
+
+void PreviewHost::Destroy() {
+  if (frame_ != nullptr) DestroyWindow(frame_);
+  frame_ = nullptr;
+  host_ = nullptr;
+}
+
+std::vector<HWND> PreviewHost::Children() const {
+  std::vector<HWND> children;
+  if (host_ != nullptr) EnumChildWindows(host_, CollectChild, reinterpret_cast<LPARAM>(&children));
+  return children;
+}
+
+HWND DestroyedWindow() {
+  HWND window = CreateWindowExW(0, L"STATIC", L"gone", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+  DestroyWindow(window);
+  return window;
+}
+
+}  // namespace rivo::e2e

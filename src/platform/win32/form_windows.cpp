@@ -1,0 +1,290 @@
+// The windows of forms: their styles and geometry, painting, and the messages that become the
+// runtime's events.
+#include <windowsx.h>
+
+#include <cmath>
+
+#include "platform/runtime/runtime_error.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_process.h"
+
+namespace rivo::win32 {
+
+namespace {
+
+constexpr const wchar_t* kFormClass = L"RivoForm";
+
+struct Styles {
+  DWORD style = 0;
+  DWORD ex_style = 0;
+};
+
+// A borderless form is a bare popup; a fixed dialog has a caption with only the close box and a
+// frame that cannot be dragged to another size.
+Styles StylesOf(const rt::Form& form) {
+  Styles s;
+  s.style = WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+  if (form.GetBorderStyle() == rt::BorderStyle::kFixedDialog) {
+    s.style |= WS_CAPTION | WS_SYSMENU;
+    if (form.MinButton()) s.style |= WS_MINIMIZEBOX;
+    if (form.MaxButton()) s.style |= WS_MAXIMIZEBOX;
+    s.ex_style |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT;
+  }
+  return s;
+}
+
+int ToPixels(float twips, float twips_per_pixel) {
+  return static_cast<int>(std::lround(static_cast<double>(twips) / twips_per_pixel));
+}
+
+// The Shift argument of key and mouse events: 1 Shift, 2 Ctrl, 4 Alt.
+std::int16_t ShiftState() {
+  std::int16_t shift = 0;
+  if (GetKeyState(VK_SHIFT) < 0) shift |= 1;
+  if (GetKeyState(VK_CONTROL) < 0) shift |= 2;
+  if (GetKeyState(VK_MENU) < 0) shift |= 4;
+  return shift;
+}
+
+// The Button argument of mouse moves: 1 left, 2 right, 4 middle.
+std::int16_t ButtonsHeld(WPARAM wparam) {
+  std::int16_t buttons = 0;
+  if (wparam & MK_LBUTTON) buttons |= 1;
+  if (wparam & MK_RBUTTON) buttons |= 2;
+  if (wparam & MK_MBUTTON) buttons |= 4;
+  return buttons;
+}
+
+bool IsChildWindow(HWND hwnd) {
+  return (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) != 0;
+}
+
+}  // namespace
+
+Win32Process::FormWindow* Win32Process::Find(HWND hwnd) const {
+  auto it = windows_.find(hwnd);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+Win32Process::FormWindow* Win32Process::Find(const rt::Form& form) const {
+  FormWindow* w = Find(reinterpret_cast<HWND>(form.hWnd()));
+  return w && w->form == &form ? w : nullptr;
+}
+
+Win32Process::FormWindow* Win32Process::FormOfMessage(HWND hwnd) const {
+  for (HWND h = hwnd; h != nullptr; h = GetAncestor(h, GA_PARENT)) {
+    if (FormWindow* w = Find(h)) return w;
+  }
+  return nullptr;
+}
+
+HWND Win32Process::WindowOf(const rt::Form& form) const {
+  FormWindow* w = Find(form);
+  return w ? w->hwnd : nullptr;
+}
+
+NativeControls* Win32Process::ControlsOf(const rt::Form& form) const {
+  FormWindow* w = Find(form);
+  return w ? w->controls.get() : nullptr;
+}
+
+int Win32Process::Compositions(const rt::Form& form) const {
+  FormWindow* w = Find(form);
+  return w ? w->painter.Compositions() : 0;
+}
+
+rt::FrameSizePx Win32Process::FrameSize(const rt::Form& form) {
+  if (form.GetBorderStyle() == rt::BorderStyle::kNone) return {};
+  Styles s = StylesOf(form);
+  RECT r{0, 0, 0, 0};
+  AdjustWindowRectEx(&r, s.style, FALSE, s.ex_style);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+Hwnd Win32Process::CreateFormWindow(rt::Form& form) {
+  static const bool registered = [this] {
+    WNDCLASSEXW c{};
+    c.cbSize = sizeof c;
+    c.lpfnWndProc = FormProc;
+    c.hInstance = instance_;
+    c.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    // The program's icon, resource 1, serves every form.
+    c.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+    c.lpszClassName = kFormClass;
+    return RegisterClassExW(&c) != 0;
+  }();
+  (void)registered;
+
+  rt::ScreenInfo screen = runtime_.Screen();
+  Styles s = StylesOf(form);
+  auto window = std::make_unique<FormWindow>(form, decoder_);
+  FormWindow& w = *window;
+  // Created hidden, owned by the application window.
+  HWND hwnd = CreateWindowExW(
+      s.ex_style, kFormClass, Widen(form.Caption()).c_str(), s.style,
+      ToPixels(form.Left(), screen.TwipsPerPixelX), ToPixels(form.Top(), screen.TwipsPerPixelY),
+      ToPixels(form.Width(), screen.TwipsPerPixelX), ToPixels(form.Height(), screen.TwipsPerPixelY),
+      application_window_, nullptr, instance_, this);
+  if (!hwnd) throw rt::RuntimeError::InvalidProcedureCall();
+  w.hwnd = hwnd;
+  w.caption = form.Caption();
+  windows_[hwnd] = std::move(window);
+  if (NativeControls::Wanted(form)) {
+    w.controls = std::make_unique<NativeControls>(runtime_, form, hwnd);
+    w.controls->CreateAll();
+  }
+  return reinterpret_cast<Hwnd>(hwnd);
+}
+
+void Win32Process::DestroyFormWindow(rt::Form& form) {
+  FormWindow* w = Find(form);
+  if (!w) return;
+  w->form = nullptr;       // the form may go before its window's last message
+  if (w->closing) return;  // being destroyed from outside already
+  w->closing = true;
+  DestroyWindow(w->hwnd);  // WM_NCDESTROY lets go of the record
+}
+
+void Win32Process::SyncFormWindow(rt::Form& form) {
+  FormWindow* w = Find(form);
+  if (!w || w->closing) return;
+  HWND hwnd = w->hwnd;
+  if (form.Caption() != w->caption) {
+    w->caption = form.Caption();
+    SetWindowTextW(hwnd, Widen(w->caption).c_str());
+  }
+  // Left and Top count from the screen, or from the parent's client area once the form has
+  // become a child window.
+  rt::ScreenInfo screen = runtime_.Screen();
+  ::SetWindowPos(hwnd, nullptr, ToPixels(form.Left(), screen.TwipsPerPixelX),
+                 ToPixels(form.Top(), screen.TwipsPerPixelY),
+                 ToPixels(form.Width(), screen.TwipsPerPixelX),
+                 ToPixels(form.Height(), screen.TwipsPerPixelY),
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+
+  bool visible = (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+  if (form.Shown() && !visible) {
+    if (IsChildWindow(hwnd)) {
+      // Inside another program's window: shown, but the focus stays where the user has it.
+      ShowWindow(hwnd, SW_SHOWNA);
+    } else {
+      ShowWindow(hwnd, form.WindowState() == 1   ? SW_SHOWMINIMIZED
+                       : form.WindowState() == 2 ? SW_SHOWMAXIMIZED
+                                                 : SW_SHOW);
+      SetForegroundWindow(hwnd);
+      if (w->controls) {
+        w->controls->Focus(form.ActiveControl());
+      } else {
+        SetFocus(hwnd);
+      }
+    }
+  } else if (!form.Shown() && visible) {
+    ShowWindow(hwnd, SW_HIDE);
+  } else if (visible && !IsChildWindow(hwnd)) {
+    bool minimised = IsIconic(hwnd) != 0, maximised = IsZoomed(hwnd) != 0;
+    if (form.WindowState() == 0 && (minimised || maximised)) ShowWindow(hwnd, SW_RESTORE);
+    if (form.WindowState() == 1 && !minimised) ShowWindow(hwnd, SW_MINIMIZE);
+    if (form.WindowState() == 2 && !maximised) ShowWindow(hwnd, SW_MAXIMIZE);
+  }
+}
+
+void Win32Process::ControlChanged(rt::Form& form, rt::Control& control) {
+  FormWindow* w = Find(form);
+  if (w && !w->closing && w->controls) w->controls->Sync(control);
+}
+
+void Win32Process::Present(rt::Form& form) {
+  form.Painted();
+  FormWindow* w = Find(form);
+  if (!w || w->closing) return;
+  // Composed on the next WM_PAINT, once however many changes come before it.
+  w->painter.Invalidate();
+  InvalidateRect(w->hwnd, nullptr, FALSE);
+}
+
+void Win32Process::Paint(FormWindow& w) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(w.hwnd, &ps);
+  if (dc && w.form) {
+    rt::ScreenInfo screen = runtime_.Screen();
+    w.painter.Paint(dc, *w.form, screen.TwipsPerPixelX, screen.TwipsPerPixelY);
+  }
+  EndPaint(w.hwnd, &ps);
+}
+
+LRESULT CALLBACK Win32Process::FormProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<Win32Process*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  FormWindow* w = self ? self->Find(hwnd) : nullptr;
+  if (!w) return DefWindowProcW(hwnd, msg, wparam, lparam);  // still being created
+  return self->OnFormMessage(*w, msg, wparam, lparam);
+}
+
+LRESULT Win32Process::OnFormMessage(FormWindow& w, UINT msg, WPARAM wparam, LPARAM lparam) {
+  HWND hwnd = w.hwnd;
+  if (msg == WM_NCDESTROY) {
+    windows_.erase(hwnd);  // `w` is gone from here on
+    return DefWindowProcW(hwnd, msg, wparam, lparam);
+  }
+  rt::Form* form = w.closing ? nullptr : w.form;
+  if (msg == WM_DESTROY) {
+    LRESULT ignored = 0;
+    if (w.controls) w.controls->HandleMessage(msg, wparam, lparam, ignored);
+    if (form) {
+      // Someone else destroyed the window (the preview's host went away): the form goes too.
+      w.closing = true;
+      runtime_.FormWindowDestroyed(*form);
+    }
+    return 0;
+  }
+  if (w.controls) {
+    LRESULT result = 0;
+    if (w.controls->HandleMessage(msg, wparam, lparam, result)) return result;
+  }
+  switch (msg) {
+    case WM_PAINT:
+      Paint(w);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // the frame covers the whole client area
+    default:
+      break;
+  }
+  if (!form) return DefWindowProcW(hwnd, msg, wparam, lparam);
+  float x = static_cast<float>(GET_X_LPARAM(lparam));
+  float y = static_cast<float>(GET_Y_LPARAM(lparam));
+  switch (msg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      runtime_.KeyDown(*form, static_cast<std::int16_t>(wparam & 0xFF), ShiftState());
+      return 0;
+    case WM_MOUSEMOVE:
+      runtime_.MouseMove(*form, ButtonsHeld(wparam), ShiftState(), x, y);
+      return 0;
+    case WM_LBUTTONDOWN:
+      runtime_.MouseDown(*form, 1, ShiftState(), x, y);
+      return 0;
+    case WM_RBUTTONDOWN:
+      runtime_.MouseDown(*form, 2, ShiftState(), x, y);
+      return 0;
+    case WM_MBUTTONDOWN:
+      runtime_.MouseDown(*form, 4, ShiftState(), x, y);
+      return 0;
+    case WM_CLOSE:
+      runtime_.FormCloseRequested(*form);
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      // Log-off or shut-down: the cursor and the running flag are put back before the end.
+      if (wparam) runtime_.EndProgram(0);
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, msg, wparam, lparam);
+  }
+}
+
+}  // namespace rivo::win32

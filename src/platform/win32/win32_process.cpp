@@ -1,0 +1,179 @@
+#include "platform/win32/win32_process.h"
+
+#include "platform/runtime/runtime_error.h"
+#include "platform/win32/registry_settings.h"
+#include "platform/win32/wide_text.h"
+
+namespace rivo::win32 {
+
+namespace {
+
+constexpr const wchar_t* kApplicationClass = L"RivoApplication";
+
+}  // namespace
+
+Win32Process::Win32Process(HINSTANCE instance, std::string command_line)
+    : instance_(instance), command_line_(std::move(command_line)), runtime_(*this) {
+  LARGE_INTEGER frequency{};
+  QueryPerformanceFrequency(&frequency);
+  clock_frequency_ = frequency.QuadPart > 0 ? static_cast<std::uint64_t>(frequency.QuadPart) : 1;
+
+  WNDCLASSEXW app{};
+  app.cbSize = sizeof app;
+  app.lpfnWndProc = ApplicationProc;
+  app.hInstance = instance_;
+  app.lpszClassName = kApplicationClass;
+  RegisterClassExW(&app);  // fails harmlessly when a second process object registers it again
+
+  // Hidden for its whole life: it owns the form windows and ends the program when closed.
+  application_window_ = CreateWindowExW(0, kApplicationClass, L"Rivo", WS_POPUP, 0, 0, 0, 0,
+                                        nullptr, nullptr, instance_, this);
+}
+
+Win32Process::~Win32Process() {
+  // A process object that goes away with its program still running (a test that stops early)
+  // must not leave the system without a cursor or flagged as running a saver.
+  if (!runtime_.Ended()) RestoreSystemState();
+  std::vector<HWND> open;
+  for (auto& [hwnd, window] : windows_) open.push_back(hwnd);
+  for (HWND hwnd : open) {
+    if (FormWindow* w = Find(hwnd)) {
+      w->closing = true;
+      w->form = nullptr;
+    }
+    DestroyWindow(hwnd);
+  }
+  if (application_window_) {
+    SetWindowLongPtrW(application_window_, GWLP_USERDATA, 0);
+    DestroyWindow(application_window_);
+  }
+}
+
+int Win32Process::RunUntilEnded() {
+  RunLoop([] { return true; });
+  return runtime_.ExitCode();
+}
+
+// --- rt::Platform: the process ---
+
+rt::ScreenMetrics Win32Process::Screen() {
+  rt::ScreenMetrics m;
+  m.width_px = GetSystemMetrics(SM_CXSCREEN);
+  m.height_px = GetSystemMetrics(SM_CYSCREEN);
+  if (HDC dc = GetDC(nullptr)) {
+    m.dpi_x = GetDeviceCaps(dc, LOGPIXELSX);
+    m.dpi_y = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+  }
+  if (m.dpi_x <= 0) m.dpi_x = 96;
+  if (m.dpi_y <= 0) m.dpi_y = 96;
+  return m;
+}
+
+std::uint64_t Win32Process::NowMs() {
+  LARGE_INTEGER counter{};
+  QueryPerformanceCounter(&counter);
+  auto ticks = static_cast<std::uint64_t>(counter.QuadPart);
+  return ticks / clock_frequency_ * 1000 + ticks % clock_frequency_ * 1000 / clock_frequency_;
+}
+
+double Win32Process::SecondsSinceMidnight() {
+  SYSTEMTIME t{};
+  GetLocalTime(&t);
+  return t.wHour * 3600.0 + t.wMinute * 60.0 + t.wSecond + t.wMilliseconds / 1000.0;
+}
+
+std::optional<std::string> Win32Process::ReadSetting(std::string_view app, std::string_view section,
+                                                     std::string_view key) {
+  return ReadRegistrySetting(app, section, key);
+}
+
+void Win32Process::WriteSetting(std::string_view app, std::string_view section,
+                                std::string_view key, std::string_view text) {
+  // The user is told rather than the setting silently lost.
+  if (!WriteRegistrySetting(app, section, key, text)) {
+    throw rt::RuntimeError::InvalidProcedureCall();
+  }
+}
+
+void Win32Process::ShowError(const rt::RuntimeError& error) {
+  // The message must not hide behind a topmost full-screen form, which is about to go anyway.
+  for (auto& [hwnd, window] : windows_) ShowWindow(hwnd, SW_HIDE);
+  MessageBoxW(nullptr, Widen(error.what()).c_str(), L"Rivo",
+              MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
+}
+
+void Win32Process::RunModalLoop(rt::Form& form) {
+  auto keep = form.shared_from_this();
+  RunLoop([&] { return form.Loaded(); });
+}
+
+void Win32Process::ProgramEnded(int) {
+  HWND app = application_window_;
+  application_window_ = nullptr;
+  if (app) DestroyWindow(app);
+}
+
+// --- The message loop ---
+
+DWORD Win32Process::MillisecondsToNextTimer() {
+  std::optional<std::uint64_t> due = runtime_.NextTimerDue();
+  if (!due) return INFINITE;
+  std::uint64_t now = NowMs();
+  if (*due <= now) return 0;
+  std::uint64_t wait = *due - now;
+  return wait >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(wait);
+}
+
+void Win32Process::RunLoop(const std::function<bool()>& keep_going) {
+  while (!runtime_.Ended() && keep_going()) {
+    // Timers first, so that a stream of input cannot hold a due tick back.
+    runtime_.RunDueTimers();
+    if (runtime_.Ended() || !keep_going()) break;
+    MSG msg;
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        runtime_.EndProgram(static_cast<int>(msg.wParam));
+        break;
+      }
+      FormWindow* w = FormOfMessage(msg.hwnd);
+      if (w && w->controls && w->controls->PreTranslate(msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+      continue;
+    }
+    // Nothing to do until the next tick or the next message: sleep.
+    MsgWaitForMultipleObjectsEx(0, nullptr, MillisecondsToNextTimer(), QS_ALLINPUT,
+                                MWMO_INPUTAVAILABLE);
+  }
+}
+
+// --- The application window ---
+
+LRESULT CALLBACK Win32Process::ApplicationProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<Win32Process*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(hwnd, msg, wparam, lparam);
+  return self->OnApplicationMessage(hwnd, msg, wparam, lparam);
+}
+
+LRESULT Win32Process::OnApplicationMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  switch (msg) {
+    case WM_CLOSE:
+      // How the preview's form ends the program, and how anyone else may.
+      runtime_.EndProgram(0);
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wparam) runtime_.EndProgram(0);
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, msg, wparam, lparam);
+  }
+}
+
+}  // namespace rivo::win32

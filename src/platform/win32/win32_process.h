@@ -1,0 +1,123 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/runtime/runtime.h"
+#include "platform/services.h"
+#include "platform/win32/form_painter.h"
+#include "platform/win32/native_controls.h"
+#include "platform/win32/wic_decoder.h"
+
+namespace rivo::win32 {
+
+// The program on real Windows: its runtime on the one user-interface thread, a hidden
+// application window that owns every form window, the form windows themselves, the message loops
+// and the system calls the saver makes. The twin of the headless desktop's process.
+class Win32Process : public rt::Platform, public Services {
+ public:
+  // `command_line` is the text after the program path, as the runtime hands it to the saver.
+  Win32Process(HINSTANCE instance, std::string command_line);
+  ~Win32Process() override;
+  Win32Process(const Win32Process&) = delete;
+  Win32Process& operator=(const Win32Process&) = delete;
+
+  rt::Runtime& Runtime() { return runtime_; }
+  HWND ApplicationWindow() const { return application_window_; }
+  // The window of a loaded form, or nullptr.
+  HWND WindowOf(const rt::Form& form) const;
+  NativeControls* ControlsOf(const rt::Form& form) const;
+  // How many frames of the form were composed for its window so far.
+  int Compositions(const rt::Form& form) const;
+
+  // Runs events until the program has ended; returns its exit status.
+  int RunUntilEnded();
+
+  // --- rt::Platform ---
+  std::string CommandLine() override { return command_line_; }
+  rt::ScreenMetrics Screen() override;
+  std::uint64_t NowMs() override;
+  double SecondsSinceMidnight() override;
+  std::optional<std::string> ReadSetting(std::string_view app, std::string_view section,
+                                         std::string_view key) override;
+  void WriteSetting(std::string_view app, std::string_view section, std::string_view key,
+                    std::string_view text) override;
+  void ShowError(const rt::RuntimeError& error) override;
+  rt::FrameSizePx FrameSize(const rt::Form& form) override;
+  Hwnd CreateFormWindow(rt::Form& form) override;
+  void DestroyFormWindow(rt::Form& form) override;
+  void SyncFormWindow(rt::Form& form) override;
+  void ControlChanged(rt::Form& form, rt::Control& control) override;
+  void Present(rt::Form& form) override;
+  void RunModalLoop(rt::Form& form) override;
+  void ProgramEnded(int exit_code) override;
+
+  // --- Services: user32 and advapi32 ---
+  Hwnd FindWindowA(const char* class_name, const char* window_name) override;
+  Hwnd GetForegroundWindow() override;
+  std::int32_t SetWindowPos(Hwnd hwnd, Hwnd insert_after, std::int32_t x, std::int32_t y,
+                            std::int32_t cx, std::int32_t cy, std::uint32_t flags) override;
+  std::int32_t GetWindowRect(Hwnd hwnd, Rect& rect) override;
+  std::int32_t GetWindowLongA(Hwnd hwnd, std::int32_t index) override;
+  std::int32_t SetWindowLongA(Hwnd hwnd, std::int32_t index, std::int32_t value) override;
+  Hwnd SetParent(Hwnd child, Hwnd new_parent) override;
+  Hwnd GetWindow(Hwnd hwnd, std::uint32_t command) override;
+  std::int32_t PostMessageA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wparam,
+                            std::intptr_t lparam) override;
+  std::int32_t GetCursorPos(Point& point) override;
+  std::int32_t RegOpenKeyExA(HKey key, const char* sub_key, std::uint32_t options,
+                             std::uint32_t access, HKey& result) override;
+  std::int32_t RegQueryValueExA(HKey key, const char* value_name, std::uint32_t& type,
+                                std::span<std::uint8_t> data, std::uint32_t& size) override;
+  std::int32_t RegCloseKey(HKey key) override;
+  // --- Services: the password libraries, loaded by name when called ---
+  std::int32_t PwdChangePasswordA(const char* provider, Hwnd parent, std::uint32_t reserved1,
+                                  std::uint32_t reserved2) override;
+  std::int32_t VerifyScreenSavePwd(Hwnd hwnd) override;
+
+ protected:
+  std::int32_t DoShowCursor(std::int32_t show) override;
+  std::int32_t DoSystemParametersInfoA(std::uint32_t action, std::uint32_t param, void* pv,
+                                       std::uint32_t win_ini) override;
+
+ private:
+  // What the process keeps for each form window.
+  struct FormWindow {
+    FormWindow(rt::Form& f, rt::PictureDecoder& decoder) : form(&f), painter(decoder) {}
+    rt::Form* form = nullptr;
+    HWND hwnd = nullptr;
+    FormPainter painter;
+    std::unique_ptr<NativeControls> controls;
+    std::string caption;   // as last given to the window
+    bool closing = false;  // the runtime is destroying it; no notice back
+  };
+
+  static LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+  static LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+  LRESULT OnApplicationMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+  LRESULT OnFormMessage(FormWindow& window, UINT msg, WPARAM wparam, LPARAM lparam);
+  void Paint(FormWindow& window);
+  FormWindow* Find(HWND hwnd) const;
+  FormWindow* Find(const rt::Form& form) const;
+  // The form window a message is for: its own or that of the native control it came to.
+  FormWindow* FormOfMessage(HWND hwnd) const;
+  // Pumps messages and raises due timers while keep_going() holds and the program runs; in
+  // between it sleeps until the next timer is due or a message arrives.
+  void RunLoop(const std::function<bool()>& keep_going);
+  DWORD MillisecondsToNextTimer();
+
+  HINSTANCE instance_;
+  std::string command_line_;
+  rt::Runtime runtime_;
+  WicDecoder decoder_;
+  HWND application_window_ = nullptr;
+  std::map<HWND, std::unique_ptr<FormWindow>> windows_;
+  std::uint64_t clock_frequency_ = 1;
+};
+
+}  // namespace rivo::win32

@@ -100,6 +100,7 @@ NativeControls::~NativeControls() {
   *alive_ = false;
   if (tooltip_ && IsWindow(tooltip_)) DestroyWindow(tooltip_);
   for (auto& [font, handle] : fonts_) DeleteObject(handle);
+  if (tip_font_) DeleteObject(tip_font_);
   if (background_) DeleteObject(background_);
 }
 
@@ -498,6 +499,20 @@ void NativeControls::AddToolTip(const Native& n) {
     if (!tooltip_) return;
   }
   std::wstring text = Widen(n.control->ToolTipText());
+  if (!tip_font_ &&
+      std::any_of(text.begin(), text.end(), [](wchar_t ch) { return ch >= 0x3000; })) {
+    // Japanese text in the tip: the system's tip font with the Japanese character set, so the
+    // font mapper picks a face that has the glyphs where the usual one lacks them.
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+      LOGFONTW lf = metrics.lfStatusFont;
+      lf.lfCharSet = SHIFTJIS_CHARSET;
+      wcscpy_s(lf.lfFaceName, L"MS UI Gothic");
+      tip_font_ = CreateFontIndirectW(&lf);
+      if (tip_font_) SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(tip_font_), FALSE);
+    }
+  }
   TTTOOLINFOW ti{};
   ti.cbSize = TTTOOLINFOW_V2_SIZE;  // understood by every version of the common controls
   ti.uFlags = TTF_SUBCLASS;

@@ -69,6 +69,7 @@ class NativeControls {
   std::vector<Native> natives_;
   std::vector<std::pair<rt::Font, HFONT>> fonts_;
   HWND tooltip_ = nullptr;
+  HFONT tip_font_ = nullptr;
   HBRUSH background_ = nullptr;
   COLORREF background_colour_ = 0;
   bool setting_text_ = false;

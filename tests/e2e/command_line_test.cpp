@@ -11,6 +11,8 @@ namespace {
 struct Command {
   const char* name;
   std::function<std::wstring()> arguments;
+
+  friend void PrintTo(const Command& c, std::ostream* os) { *os << c.name; }
 };
 
 class EndsWithoutAWindow : public SaverTest, public testing::WithParamInterface<Command> {};

@@ -104,6 +104,10 @@ void PressKey(WORD virtual_key) {
   SendInput(2, inputs, sizeof(INPUT));
 }
 
+bool RunningUnderWine() {
+  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
 void PumpMessages(DWORD ms) {
   DWORD start = GetTickCount();
   for (;;) {

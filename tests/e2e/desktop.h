@@ -41,6 +41,9 @@ void MoveMouse(int x, int y);  // absolute screen pixels
 void ClickMouse();             // left button down and up where the cursor is
 void PressKey(WORD virtual_key);
 
+// Whether this program runs under Wine rather than on Windows.
+bool RunningUnderWine();
+
 // Runs this thread's messages for `ms` milliseconds (a window the test owns stays responsive).
 void PumpMessages(DWORD ms);
 // Polls `done` (pumping messages in between) until it holds or `ms` have passed.

@@ -11,6 +11,8 @@ namespace {
 struct EndingInput {
   const char* name;
   std::function<void(POINT centre)> act;
+
+  friend void PrintTo(const EndingInput& c, std::ostream* os) { *os << c.name; }
 };
 
 class EndsOn : public SaverTest, public testing::WithParamInterface<EndingInput> {};

@@ -42,6 +42,8 @@ struct Placement {
   POINT cursor;
   // Where the dialog's top-left corner lands; -1 where it meets the right or bottom edge.
   POINT expected;
+
+  friend void PrintTo(const Placement& c, std::ostream* os) { *os << c.name; }
 };
 
 class SettingsDialogPlacement : public SettingsDialog,

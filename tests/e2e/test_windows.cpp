@@ -30,10 +30,11 @@ BOOL CALLBACK CollectChild(HWND window, LPARAM context) {
 
 PreviewHost::PreviewHost() {
   RegisterFrameClass();
-  frame_ = CreateWindowExW(0, kFrameClass, L"Display settings", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                           40, 40, 320, 260, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  host_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 24, 24, kWidth, kHeight, frame_,
-                          nullptr, GetModuleHandleW(nullptr), nullptr);
+  frame_ = CreateWindowExW(0, kFrameClass, L"Display settings",
+                           WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 40, 40, 320, 260,
+                           nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  host_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 24, 24,
+                          kWidth, kHeight, frame_, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (frame_ == nullptr || host_ == nullptr) throw std::runtime_error("no preview host window");
   UpdateWindow(frame_);
 }

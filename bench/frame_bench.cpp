@@ -21,6 +21,7 @@
 #include "platform/headless/headless_process.h"
 #include "platform/headless/jpeg_gif_decoder.h"
 #include "platform/runtime/compositor.h"
+#include "platform/runtime/resample.h"
 #include "slideshow/frm_saver.h"
 #include "startup/saver_api.h"
 
@@ -37,6 +38,16 @@ using rivo::rt::RgbaImage;
 // A buffer whose pages are already mapped, as a frame is after its first composition.
 std::vector<std::uint8_t> Touched(std::size_t bytes) {
   return std::vector<std::uint8_t>(bytes, 1);
+}
+
+// Puts the caches in the state a slide change meets: seconds after the last one, with other work
+// in between, nothing of the frame or the picture is cached. A slide change and the frame copy it
+// is measured against both start from here, so neither gains from what the other left behind.
+void EvictCaches() {
+  static std::vector<std::uint8_t> junk = Touched(std::size_t{96} << 20);  // beyond any cache
+  for (std::size_t i = 0; i < junk.size(); i += 64)
+    junk[i] = static_cast<std::uint8_t>(junk[i] + 1);
+  benchmark::ClobberMemory();
 }
 
 // The saver running on a desktop of the given size, with a compositor of its own for the form,
@@ -72,11 +83,15 @@ struct RunningSaver {
 };
 
 // --- Slide change at 1920 x 1080 with the pictures decoded, against one copy of the frame ---
+// Both with cold caches (see EvictCaches).
 
 void BM_FrameCopy1920x1080(benchmark::State& state) {
   constexpr std::size_t kBytes = 1920u * 1080u * 4u;
   auto from = Touched(kBytes), to = Touched(kBytes);
   for (auto _ : state) {
+    state.PauseTiming();
+    EvictCaches();
+    state.ResumeTiming();
     std::memcpy(to.data(), from.data(), kBytes);
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
@@ -93,6 +108,7 @@ void BM_SlideChange1920x1080(benchmark::State& state) {
     // The picture that the tick brings to the top, decoded ahead of it.
     std::int16_t next = static_cast<std::int16_t>((saver.form->mSlideIndex + 1) % 6);
     saver.compositor.Pictures().Natural(*saver.form->picMain(next).Picture());
+    EvictCaches();
     std::uint64_t decodes = saver.compositor.Pictures().Decodes();
     std::uint64_t before = rivo::bench::Allocations();
     state.ResumeTiming();
@@ -207,7 +223,8 @@ void BM_NearestStretchPreview(benchmark::State& state) {
 }
 BENCHMARK(BM_NearestStretchPreview);
 
-// A preview tick with the preview decoded but not yet stretched to the window's size.
+// A running preview's tick: the next preview comes to the front and the frame is composed. Each
+// preview is scaled to the window the first time it shows (see BM_FirstStretchPreview) and kept.
 void BM_PreviewFrame152x112(benchmark::State& state) {
   // The host window must exist on the saver's desktop before the command line names it.
   struct PreviewSaver {
@@ -226,37 +243,44 @@ void BM_PreviewFrame152x112(benchmark::State& state) {
     return;
   }
   auto screen = preview.process.Runtime().Screen();
-  auto compose = [&] {
-    return preview.compositor.Compose(*form, screen.TwipsPerPixelX, screen.TwipsPerPixelY)
-        .pixels.data();
-  };
-  const RgbaImage& first =
-      preview.compositor.Compose(*form, screen.TwipsPerPixelX, screen.TwipsPerPixelY);
-  if (first.width != kPreviewWidth || first.height != kPreviewHeight) {
-    state.SkipWithError("the preview frame is not 152 x 112");
-    return;
-  }
-  std::uint64_t allocations = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    // The preview that the tick brings to the front, decoded ahead of it.
-    std::int16_t next = form->mSlideIndex;
-    preview.compositor.Pictures().Natural(*form->imgPreview(next).Picture());
-    std::uint64_t before = rivo::bench::Allocations();
-    state.ResumeTiming();
-
+  auto frame = [&]() -> const RgbaImage& {
     auto due = preview.process.Runtime().NextTimerDue();
     preview.desktop.Advance(*due - preview.desktop.now_ms);
-    benchmark::DoNotOptimize(compose());
-
-    state.PauseTiming();
-    allocations += rivo::bench::Allocations() - before;
-    state.ResumeTiming();
+    return preview.compositor.Compose(*form, screen.TwipsPerPixelX, screen.TwipsPerPixelY);
+  };
+  // Once round all six, as a preview that has been up for a while.
+  for (int i = 0; i < 7; ++i) {
+    const RgbaImage& f = frame();
+    if (f.width != kPreviewWidth || f.height != kPreviewHeight) {
+      state.SkipWithError("the preview frame is not 152 x 112");
+      return;
+    }
   }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  std::uint64_t decodes = preview.compositor.Pictures().Decodes();
+  std::uint64_t before = rivo::bench::Allocations();
+  for (auto _ : state) benchmark::DoNotOptimize(frame().pixels.data());
+  state.counters["allocs_per_frame"] = static_cast<double>(rivo::bench::Allocations() - before) /
+                                       static_cast<double>(state.iterations());
+  if (preview.compositor.Pictures().Decodes() != decodes) {
+    state.SkipWithError("a running preview decoded a picture again");
+  }
 }
 BENCHMARK(BM_PreviewFrame152x112);
+
+// What a preview's first showing adds: its picture scaled to the window with the filter.
+void BM_FirstStretchPreview(benchmark::State& state) {
+  JpegGifDecoder decoder;
+  std::vector<RgbaImage> previews;
+  for (int i = 0; i < 6; ++i) previews.push_back(decoder.Decode(*rivo::PreviewPicture(i)));
+  int i = 0;
+  for (auto _ : state) {
+    RgbaImage out =
+        rivo::rt::Resample(previews[static_cast<std::size_t>(i)], kPreviewWidth, kPreviewHeight);
+    i = (i + 1) % 6;
+    benchmark::DoNotOptimize(out.pixels.data());
+  }
+}
+BENCHMARK(BM_FirstStretchPreview);
 
 }  // namespace
 

@@ -11,6 +11,9 @@ namespace {
 
 constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kButtonFace = 0xF0F0F0;  // what the system colours of a form stand for
+// The largest stretched copy kept while covered: a preview window's size with room to spare,
+// far below a full-size picture.
+constexpr std::int64_t kKeepCoveredBytes = 256 * 1024;
 
 int ToPixel(double twips, double twips_per_pixel) {
   double px = std::floor(twips / twips_per_pixel + 0.5);
@@ -36,25 +39,59 @@ const RgbaImage& Compositor::Compose(const Form& form, float twips_per_pixel_x,
   twips_per_pixel_x_ = twips_per_pixel_x;
   twips_per_pixel_y_ = twips_per_pixel_y;
   PxRect whole = ToPixels(0, 0, form.ClientWidth(), form.ClientHeight());
+  bool resized =
+      frame_.width != std::max(whole.right, 0) || frame_.height != std::max(whole.bottom, 0);
   frame_.Resize(std::max(whole.right, 0), std::max(whole.bottom, 0));
   whole = {0, 0, frame_.width, frame_.height};
 
   layers_.clear();
   Collect(form.Children(), 0, 0, whole);
 
-  // A layer is left out when a single opaque layer in front of it covers it entirely.
-  bool background_hidden = false;
+  // A layer is left out when a single opaque layer in front of it covers it entirely. The largest
+  // opaque layer drawn is the cover: the background shows only around it.
+  PxRect cover;
   for (std::size_t i = 0; i < layers_.size(); ++i) {
     for (std::size_t j = i + 1; j < layers_.size() && !layers_[i].hidden; ++j) {
       if (layers_[j].opaque && layers_[j].area.Contains(layers_[i].area)) layers_[i].hidden = true;
     }
-    if (layers_[i].opaque && layers_[i].area.Contains(whole)) background_hidden = true;
+    if (!layers_[i].hidden && layers_[i].opaque && layers_[i].area.Area() > cover.Area()) {
+      cover = layers_[i].area;
+    }
+  }
+  bool all_inside_cover = true;
+  for (const Layer& layer : layers_) {
+    if (!layer.hidden && !cover.Contains(layer.area)) all_inside_cover = false;
   }
 
+  // What lies around the cover needs painting only when it may hold something else than the
+  // background: the last frame drew there, or had another size, cover or background colour. A
+  // slide change thus repaints the picture and leaves the black margins around it alone.
+  std::uint32_t back = BackColorRgb(form.BackColor());
+  bool background_intact =
+      background_.intact && !resized && background_.cover == cover && background_.rgb == back;
+  if (!background_intact) {
+    if (cover.Empty()) {
+      Fill(whole, back);
+    } else {
+      Fill({whole.left, whole.top, whole.right, cover.top}, back);
+      Fill({whole.left, cover.bottom, whole.right, whole.bottom}, back);
+      Fill({whole.left, cover.top, cover.left, cover.bottom}, back);
+      Fill({cover.right, cover.top, whole.right, cover.bottom}, back);
+    }
+  }
+  background_ = {all_inside_cover, cover, back};
+
   pictures_.BeginComposition();
-  if (!background_hidden) Fill(whole, BackColorRgb(form.BackColor()));
   for (const Layer& layer : layers_) {
-    if (layer.hidden) continue;
+    if (layer.hidden) {
+      // A small stretched copy under another picture is kept for when it shows again: the
+      // preview's six pictures take turns on top, each scaled once instead of at every turn.
+      if (layer.picture && layer.stretch_width > 0 &&
+          std::int64_t{layer.stretch_width} * layer.stretch_height * 4 <= kKeepCoveredBytes) {
+        pictures_.Keep(*layer.picture, layer.stretch_width, layer.stretch_height);
+      }
+      continue;
+    }
     if (!layer.picture) {
       Fill(layer.area, kBlack);
     } else if (layer.stretch_width > 0) {
@@ -108,9 +145,8 @@ void Compositor::AddPicture(const Picture& picture, const PxRect& at, const PxRe
   layer.area = {std::max(clip.left, at.left), std::max(clip.top, at.top),
                 std::min(clip.right, at.left + width), std::min(clip.bottom, at.top + height)};
   if (layer.area.Empty()) return;
-  // A JPEG has no transparency; other formats are known only once decoded, so they count as
-  // see-through and never hide what lies below.
-  layer.opaque = picture.Format() == PictureFormat::kJpeg;
+  // Pictures whose format allows transparency count as see-through and never hide what lies below.
+  layer.opaque = picture.Opaque();
   layers_.push_back(layer);
 }
 
@@ -135,6 +171,15 @@ void Compositor::Fill(const PxRect& area, std::uint32_t rgb) {
 void Compositor::Draw(const Sprite& sprite, int x, int y, const PxRect& area) {
   const RgbaImage& image = sprite.Image();
   int top = std::max(area.top, y), bottom = std::min(area.bottom, y + image.height);
+  if (sprite.Opaque()) {
+    int from = std::max(area.left, x), to = std::min(area.right, x + image.width);
+    if (from >= to) return;
+    for (int row = top; row < bottom; ++row) {
+      std::memcpy(frame_.Row(row) + static_cast<std::size_t>(from) * 4, image.At(from - x, row - y),
+                  static_cast<std::size_t>(to - from) * 4);
+    }
+    return;
+  }
   for (int row = top; row < bottom; ++row) {
     int sy = row - y;
     std::uint8_t* dst = frame_.Row(row);

@@ -23,7 +23,9 @@ std::uint32_t BackColorRgb(std::int32_t back_color);
 // controls (buttons, text boxes and the like) are the adapter's to draw.
 //
 // Only what can be seen is decoded and drawn: a layer that an opaque layer in front of it covers
-// entirely is skipped, so six stacked full-screen pictures cost one picture, not six.
+// entirely is skipped, so six stacked full-screen pictures cost one picture, not six. And only
+// what can have changed is painted: the background around the largest opaque layer is left as
+// the last frame painted it when nothing else was drawn there.
 class Compositor {
  public:
   explicit Compositor(PictureDecoder& decoder) : pictures_(decoder) {}
@@ -38,6 +40,10 @@ class Compositor {
   struct PxRect {
     int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
     bool Empty() const { return right <= left || bottom <= top; }
+    std::int64_t Area() const {
+      return Empty() ? 0 : std::int64_t{right - left} * std::int64_t{bottom - top};
+    }
+    bool operator==(const PxRect&) const = default;
     bool Contains(const PxRect& o) const {
       return left <= o.left && top <= o.top && right >= o.right && bottom >= o.bottom;
     }
@@ -62,6 +68,13 @@ class Compositor {
   PictureCache pictures_;
   RgbaImage frame_;
   std::vector<Layer> layers_;  // back to front; kept between frames for its capacity
+  // What the frame holds around the last frame's cover: `intact` when nothing but the background
+  // colour `rgb` was painted there.
+  struct Background {
+    bool intact = false;
+    PxRect cover;
+    std::uint32_t rgb = 0;
+  } background_;
   double twips_per_pixel_x_ = 15;
   double twips_per_pixel_y_ = 15;
 };

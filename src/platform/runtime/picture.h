@@ -19,6 +19,9 @@ class Picture {
   std::span<const std::uint8_t> Bytes() const { return bytes_; }
   int WidthPx() const { return width_; }
   int HeightPx() const { return height_; }
+  // Whether the format rules out transparent pixels: a JPEG has none. Other formats are known
+  // only once decoded.
+  bool Opaque() const { return format_ == PictureFormat::kJpeg; }
 
  private:
   PictureFormat format_;

@@ -8,7 +8,8 @@ namespace rivo::rt {
 
 // --- Sprite ---
 
-Sprite::Sprite(RgbaImage image) : image_(std::move(image)) {
+Sprite::Sprite(RgbaImage image, bool opaque) : image_(std::move(image)), opaque_(opaque) {
+  if (opaque_) return;
   row_start_.reserve(static_cast<std::size_t>(image_.height) + 1);
   for (int y = 0; y < image_.height; ++y) {
     row_start_.push_back(static_cast<std::uint32_t>(runs_.size()));
@@ -21,10 +22,6 @@ Sprite::Sprite(RgbaImage image) : image_(std::move(image)) {
       // What is drawn is drawn fully opaque; transparent pixels keep their alpha of 0.
       for (; x < image_.width && p[x * 4 + 3] >= 128; ++x) p[x * 4 + 3] = 255;
       if (x > begin) runs_.push_back({begin, x});
-    }
-    std::size_t in_row = runs_.size() - row_start_.back();
-    if (!(in_row == 1 && runs_.back().begin == 0 && runs_.back().end == image_.width)) {
-      opaque_ = false;
     }
   }
   row_start_.push_back(static_cast<std::uint32_t>(runs_.size()));
@@ -42,7 +39,7 @@ PictureCache::Entry* PictureCache::Find(const Picture& picture, int width, int h
 const Sprite& PictureCache::Natural(const Picture& picture) {
   Entry* e = Find(picture, 0, 0);
   if (!e) {
-    auto sprite = std::make_unique<Sprite>(decoder_.Decode(picture));
+    auto sprite = std::make_unique<Sprite>(decoder_.Decode(picture), picture.Opaque());
     ++decodes_;
     entries_.push_back({picture.Bytes().data(), 0, 0, std::move(sprite), false});
     e = &entries_.back();
@@ -54,12 +51,17 @@ const Sprite& PictureCache::Natural(const Picture& picture) {
 const Sprite& PictureCache::Stretched(const Picture& picture, int width, int height) {
   Entry* e = Find(picture, width, height);
   if (!e) {
-    auto sprite = std::make_unique<Sprite>(Resample(Natural(picture).Image(), width, height));
+    auto sprite = std::make_unique<Sprite>(Resample(Natural(picture).Image(), width, height),
+                                           picture.Opaque());
     entries_.push_back({picture.Bytes().data(), width, height, std::move(sprite), false});
     e = &entries_.back();
   }
   e->used = true;
   return *e->sprite;
+}
+
+void PictureCache::Keep(const Picture& picture, int width, int height) {
+  if (Entry* e = Find(picture, width, height)) e->used = true;
 }
 
 void PictureCache::BeginComposition() {

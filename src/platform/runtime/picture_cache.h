@@ -18,13 +18,16 @@ struct OpaqueRun {
 };
 
 // Pixels ready to be drawn: the image and, worked out once, the runs of opaque pixels of each row,
-// so that drawing copies whole runs and never tests a pixel for transparency.
+// so that drawing copies whole runs and never tests a pixel for transparency. An opaque image
+// needs no runs: every row is drawn whole.
 class Sprite {
  public:
-  explicit Sprite(RgbaImage image);
+  // `opaque`: the image is known to have no transparent pixel (a decoded JPEG, or a picture scaled
+  // from one), so its pixels need no scan.
+  Sprite(RgbaImage image, bool opaque);
   const RgbaImage& Image() const { return image_; }
   bool Opaque() const { return opaque_; }
-  // The opaque runs of row y, left to right.
+  // The opaque runs of row y, left to right; only for an image that is not opaque.
   const OpaqueRun* RunsBegin(int y) const {
     return runs_.data() + row_start_[static_cast<std::size_t>(y)];
   }
@@ -34,14 +37,15 @@ class Sprite {
 
  private:
   RgbaImage image_;
-  bool opaque_ = true;
+  bool opaque_;
   std::vector<std::uint32_t> row_start_;
   std::vector<OpaqueRun> runs_;
 };
 
 // The decoded pictures of one surface. A picture is decoded the first time it is drawn, and a
 // stretched picture is scaled the first time it is drawn at a size; both are then kept for as long
-// as every composition draws them, and let go by the first composition that does not.
+// as every composition draws them, and let go by the first composition that does not. A
+// composition may also keep a stretched copy that it does not draw (see Keep).
 class PictureCache {
  public:
   explicit PictureCache(PictureDecoder& decoder) : decoder_(decoder) {}
@@ -51,7 +55,12 @@ class PictureCache {
   // The picture scaled to width x height pixels.
   const Sprite& Stretched(const Picture& picture, int width, int height);
 
-  // A composition runs between these two; EndComposition lets go of what it did not draw.
+  // Keeps the picture's copy at width x height, if there is one, through this composition
+  // although it is not drawn; makes none.
+  void Keep(const Picture& picture, int width, int height);
+
+  // A composition runs between these two; EndComposition lets go of what it neither drew nor
+  // kept.
   void BeginComposition();
   void EndComposition();
 

@@ -2,15 +2,38 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace rivo::rt {
+
+// An allocator that leaves new elements uninitialised: a decoder or a composition writes every
+// pixel anyway, and clearing megabytes first would cost a good part of the work itself.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <typename U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
 
 // Pixels as rows of R, G, B, A bytes, the top row first, with no padding between rows.
 struct RgbaImage {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> pixels;
+  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> pixels;
 
   // Changes the size; the buffer keeps its capacity, so a frame of the same size or smaller
   // costs no allocation. The contents are left undefined.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -11,6 +12,7 @@
 #include "platform/headless/headless_desktop.h"
 #include "platform/headless/headless_process.h"
 #include "platform/runtime/controls.h"
+#include "platform/runtime/resample.h"
 
 namespace rivo::rt {
 namespace {
@@ -249,6 +251,108 @@ TEST_F(CompositorTest, DecodesAPictureOnlyWhenItShowsAndLetsItGoWhenItNoLongerDo
   Compose();  // the stretched copy alone is drawn now
   EXPECT_EQ(pictures.decoded_, 2);
   EXPECT_EQ(compositor.Pictures().Held(), 1u);
+}
+
+TEST_F(CompositorTest, AFrameComposedAfterOthersEqualsOneComposedAfresh) {
+  // The compositor leaves alone what cannot have changed since its last frame; whatever changed,
+  // its frame must be the one a compositor that never drew this form would make.
+  auto red = pictures.Make(PictureFormat::kJpeg, Pixels(20, 20, [](int x, int y) {
+                             return std::array{255, x * 10, y * 10, 255};
+                           }));
+  auto ring = pictures.Make(PictureFormat::kGif, Pixels(10, 10, [](int x, int y) {
+                              bool edge = x == 0 || y == 0 || x == 9 || y == 9;
+                              return std::array{0, 0, 255, edge ? 255 : 0};
+                            }));
+  form->box.SetPicture(red);
+  Place(form->box, 5, 5, 20, 20);
+  form->back.SetPicture(ring);
+  Place(form->back, 0, 0, 0, 0);
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"first frame", [] {}},
+      {"the same frame again", [] {}},
+      {"an image beside the box", [&] { Place(form->back, 28, 2, 10, 10); }},
+      {"the image hidden again", [&] { form->back.SetVisible(false); }},
+      {"the box moved", [&] { Place(form->box, 12, 8, 20, 20); }},
+      {"another back colour", [&] { form->SetBackColor(0xFF0000); }},
+      {"the image under the box's edge",
+       [&] {
+         form->back.SetVisible(true);
+         Place(form->back, 8, 6, 10, 10);
+       }},
+      {"the form narrower", [&] { form->SetWidth(30 * 15); }},
+      {"the box hidden", [&] { form->box.SetVisible(false); }},
+      {"the box shown again", [&] { form->box.SetVisible(true); }},
+  };
+  for (const auto& [what, change] : steps) {
+    SCOPED_TRACE(what);
+    change();
+    const RgbaImage& frame = Compose();
+    Compositor fresh{pictures};
+    const RgbaImage& expected = fresh.Compose(*form, 15, 15);
+    ASSERT_EQ(frame.width, expected.width);
+    ASSERT_EQ(frame.height, expected.height);
+    for (int y = 0; y < frame.height; ++y) {
+      for (int x = 0; x < frame.width; ++x) {
+        ASSERT_EQ(At(frame, x, y), At(expected, x, y)) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(CompositorTest, ASmallStretchedCopyOutlastsItsTurnUnderAnotherPicture) {
+  // Two stretched images take turns on top, as the preview's pictures do: each is decoded and
+  // scaled once. A copy as large as a full-screen picture is let go while covered.
+  Image& front = form->Add<Image>("front");
+  for (int size : {40, 300}) {
+    SCOPED_TRACE(size);
+    TestPictures source;
+    Compositor compositor2{source};
+    form->SetWidth(size * 15);
+    form->SetHeight(size * 15);
+    form->box.SetVisible(false);
+    for (Image* image : {&form->back, &front}) {
+      image->SetStretch(true);
+      image->SetPicture(source.Make(
+          PictureFormat::kJpeg, Pixels(8, 8, [image, &front](int, int) {
+            return image == &front ? std::array{255, 0, 0, 255} : std::array{0, 0, 255, 255};
+          })));
+      Place(*image, 0, 0, size, size);
+    }
+    for (int turn = 0; turn < 6; ++turn) {
+      Image& top = turn % 2 == 0 ? front : form->back;
+      top.ZOrder(0);
+      EXPECT_EQ(At(compositor2.Compose(*form, 15, 15), size / 2, size / 2),
+                &top == &front ? kRed : kBlue);
+    }
+    EXPECT_EQ(source.decoded_, size == 40 ? 2 : 6);
+  }
+}
+
+TEST(Resample, FlatStaysExactlyFlatAndTheSameSizeChangesNothing) {
+  struct Case {
+    int from_w, from_h, to_w, to_h;
+  };
+  for (Case c : {Case{1, 1, 5, 3}, Case{2, 3, 1, 1}, Case{3, 2, 2, 7}, Case{200, 150, 152, 112},
+                 Case{152, 112, 1280, 1024}, Case{7, 5, 7, 5}}) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.from_w << "x" << c.from_h << " to " << c.to_w << "x" << c.to_h);
+    RgbaImage flat = Pixels(c.from_w, c.from_h, [](int, int) {
+      return std::array{9, 99, 199, 255};
+    });
+    RgbaImage out = Resample(flat, c.to_w, c.to_h);
+    ASSERT_EQ(out.width, c.to_w);
+    ASSERT_EQ(out.height, c.to_h);
+    for (int y = 0; y < out.height; ++y) {
+      for (int x = 0; x < out.width; ++x) {
+        ASSERT_EQ(At(out, x, y), (Colour{9, 99, 199})) << x << "," << y;
+        ASSERT_EQ(out.At(x, y)[3], 255);
+      }
+    }
+  }
+  RgbaImage ramp = Pixels(9, 4, [](int x, int y) {
+    return std::array{x * 20, y * 50, x * y, 255};
+  });
+  EXPECT_EQ(Resample(ramp, 9, 4).pixels, ramp.pixels);
 }
 
 }  // namespace

@@ -155,5 +155,23 @@ TEST(SlideshowTick, OnlyThePictureOnScreenIsDecodedAndHeld) {
   EXPECT_EQ(held->Decodes(), 8u);  // the logo once, each picture at each showing
 }
 
+TEST(SlideshowTick, ARunningPreviewDecodesAndScalesEachPreviewOnce) {
+  HeadlessDesktop desktop;
+  Hwnd host = desktop.CreateWindow("host", {0, 0, 152, 112});
+  Program program(desktop, "/p " + std::to_string(host));
+  program.Run();
+  FrmSaver& form = *program.api.frmSaver;
+  program.process.Frame(form);
+  const rt::PictureCache* held = program.process.FramePictures(form);
+  ASSERT_NE(held, nullptr);
+  for (int step = 1; step <= 13; ++step) {
+    desktop.Advance(5000);
+    EXPECT_EQ(PreviewShown(program.process.Frame(form)), (step - 1) % 6);
+  }
+  // The small scaled copies stay while covered; the decoded 200 x 150 pictures do not.
+  EXPECT_EQ(held->Decodes(), 6u);
+  EXPECT_EQ(held->Held(), 6u);
+}
+
 }  // namespace
 }  // namespace rivo::testing

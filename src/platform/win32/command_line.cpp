@@ -11,8 +11,9 @@ std::string ArgumentsAfterProgramPath(std::wstring_view command_line) {
   if (!command_line.empty() && command_line[0] == L'"') {
     std::size_t close = command_line.find(L'"', 1);
     i = close == std::wstring_view::npos ? command_line.size() : close + 1;
+  } else {
+    while (i < command_line.size() && command_line[i] != L' ' && command_line[i] != L'\t') ++i;
   }
-  while (i < command_line.size() && command_line[i] != L' ' && command_line[i] != L'\t') ++i;
   while (i < command_line.size() && (command_line[i] == L' ' || command_line[i] == L'\t')) ++i;
   return Narrow(command_line.substr(i));
 }

@@ -44,6 +44,34 @@ Image CaptureScreen(const RECT& area) {
   return image;
 }
 
+bool SaveBitmap(const Image& image, const std::wstring& path) {
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof(header);
+  header.biWidth = image.width;
+  header.biHeight = -image.height;  // rows top first, as captured
+  header.biPlanes = 1;
+  header.biBitCount = 32;
+  header.biCompression = BI_RGB;
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;  // "BM"
+  file.bfOffBits = sizeof(file) + sizeof(header);
+  file.bfSize = static_cast<DWORD>(file.bfOffBits + image.bgra.size());
+
+  // The screen has no alpha; write it opaque so viewers do not take the picture as transparent.
+  std::vector<std::uint8_t> pixels = image.bgra;
+  for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+
+  HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (out == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = WriteFile(out, &file, sizeof(file), &written, nullptr) &&
+            WriteFile(out, &header, sizeof(header), &written, nullptr) &&
+            WriteFile(out, pixels.data(), static_cast<DWORD>(pixels.size()), &written, nullptr);
+  CloseHandle(out);
+  return ok;
+}
+
 bool CursorShowing() {
   CURSORINFO info{};
   info.cbSize = sizeof(info);

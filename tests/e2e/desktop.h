@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace rivo::e2e {
@@ -27,6 +28,9 @@ SIZE ScreenSize();
 Image CaptureScreen();
 // A part of the screen, in screen pixels.
 Image CaptureScreen(const RECT& area);
+
+// Writes `image` as a 32-bit BMP file; false when it cannot be written.
+bool SaveBitmap(const Image& image, const std::wstring& path);
 
 // Whether the system shows the mouse cursor (GetCursorInfo's CURSOR_SHOWING).
 bool CursorShowing();

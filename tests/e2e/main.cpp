@@ -31,6 +31,31 @@ void LetWineDrawWindowFrames() {
   RegCloseKey(key);
 }
 
+// Keeps what the screen showed when a test first failed, as <suite>.<test>.bmp in `folder`.
+class ScreenAtFailure : public testing::EmptyTestEventListener {
+ public:
+  explicit ScreenAtFailure(std::wstring folder) : folder_(std::move(folder)) {}
+
+  void OnTestStart(const testing::TestInfo&) override { saved_ = false; }
+  void OnTestPartResult(const testing::TestPartResult& result) override {
+    if (saved_ || !result.failed()) return;
+    saved_ = true;
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    if (test == nullptr) return;
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    rivo::e2e::PumpMessages(300);  // let windows that have just come up finish drawing
+    rivo::e2e::SaveBitmap(rivo::e2e::CaptureScreen(),
+                          folder_ + L"\\" + std::wstring(name.begin(), name.end()) + L".bmp");
+  }
+
+ private:
+  std::wstring folder_;
+  bool saved_ = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,10 +74,14 @@ int main(int argc, char** argv) {
     std::cerr << "rivo_e2e: name rivo.scr with --rivo-scr=<path> or RIVO_SCR\n";
     return 2;
   }
-  rivo::e2e::SetSaverPath(std::wstring(path.begin(), path.end()));
+  rivo::e2e::SetSaverPath(rivo::e2e::WindowsPath(path));
   if (GetFileAttributesW(rivo::e2e::SaverPath().c_str()) == INVALID_FILE_ATTRIBUTES) {
     std::cerr << "rivo_e2e: " << path << " does not exist\n";
     return 2;
+  }
+  if (const char* folder = std::getenv("RIVO_E2E_SCREENSHOTS"); folder != nullptr && *folder) {
+    testing::UnitTest::GetInstance()->listeners().Append(
+        new ScreenAtFailure(rivo::e2e::WindowsPath(folder)));
   }
   // The test's own windows and the coordinates it sends are in real pixels.
   SetProcessDPIAware();

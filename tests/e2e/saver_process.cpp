@@ -39,14 +39,19 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM context) {
 
 }  // namespace
 
-void SetSaverPath(std::wstring path) {
+std::wstring WindowsPath(const std::string& path) {
+  std::wstring wide(path.begin(), path.end());
   // Wine maps the Unix file system to drive Z:.
-  if (!path.empty() && path[0] == L'/') {
-    for (wchar_t& c : path) {
+  if (!wide.empty() && wide[0] == L'/') {
+    for (wchar_t& c : wide) {
       if (c == L'/') c = L'\\';
     }
-    path = L"Z:" + path;
+    wide = L"Z:" + wide;
   }
+  return wide;
+}
+
+void SetSaverPath(std::wstring path) {
   Path() = std::move(path);
 }
 

@@ -8,6 +8,9 @@
 
 namespace rivo::e2e {
 
+// A path as given on the command line, Unix paths mapped to Wine's drive Z:.
+std::wstring WindowsPath(const std::string& path);
+
 // Where rivo.scr lives; set once by main() from --rivo-scr= or RIVO_SCR.
 void SetSaverPath(std::wstring path);
 const std::wstring& SaverPath();

@@ -145,6 +145,7 @@ void Win32Process::RunLoop(const std::function<bool()>& keep_going) {
     // Nothing to do until the next tick or the next message: sleep.
     MsgWaitForMultipleObjectsEx(0, nullptr, MillisecondsToNextTimer(), QS_ALLINPUT,
                                 MWMO_INPUTAVAILABLE);
+    ++wakeups_;
   }
 }
 

@@ -37,6 +37,9 @@ class Win32Process : public rt::Platform, public Services {
 
   // Runs events until the program has ended; returns its exit status.
   int RunUntilEnded();
+  // How many times the loops woke from waiting: once per message batch or due timer, never to
+  // poll.
+  int Wakeups() const { return wakeups_; }
 
   // --- rt::Platform ---
   std::string CommandLine() override { return command_line_; }
@@ -118,6 +121,7 @@ class Win32Process : public rt::Platform, public Services {
   HWND application_window_ = nullptr;
   std::map<HWND, std::unique_ptr<FormWindow>> windows_;
   std::uint64_t clock_frequency_ = 1;
+  int wakeups_ = 0;
 };
 
 }  // namespace rivo::win32

@@ -1,0 +1,213 @@
+// How the program ends from outside: the preview's host going away, a close or the end of the
+// session on the full-screen saver, and the runtime's error when a password library is missing.
+// Whatever the way, the cursor and the running flag are put back.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "platform/runtime/runtime_error.h"
+#include "platform/win32/password_library.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_process.h"
+#include "slideshow/frm_saver.h"
+#include "startup/saver_api.h"
+#include "system_state.h"
+#include "window_pixels.h"
+
+namespace rivo::win32 {
+namespace {
+
+using testing::CursorCount;
+using testing::SavedRegistryValue;
+using testing::ScreenSaverRunning;
+
+// A preview host of this process: a plain window that destroys itself on WM_USER.
+HWND CreateHost(int width, int height) {
+  static const bool registered = [] {
+    WNDCLASSW c{};
+    c.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+      if (m == WM_USER) {
+        DestroyWindow(h);
+        return 0;
+      }
+      return DefWindowProcW(h, m, w, l);
+    };
+    c.hInstance = GetModuleHandleW(nullptr);
+    c.lpszClassName = L"RivoTestHost";
+    return RegisterClassW(&c) != 0;
+  }();
+  (void)registered;
+  // Borderless, like the display settings' preview area: its window is its client area.
+  return CreateWindowExW(0, L"RivoTestHost", L"Preview host", WS_POPUP | WS_VISIBLE, 40, 40, width,
+                         height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+TEST(Preview, LivesInsideTheHostAndEndsWhenTheHostGoesAway) {
+  HWND host = CreateHost(152, 112);
+  ASSERT_NE(host, nullptr);
+  Win32Process process(GetModuleHandleW(nullptr),
+                       "/p " + std::to_string(reinterpret_cast<std::intptr_t>(host)));
+  SaverApi api(process.Runtime(), process);
+  api.Run();
+  ASSERT_FALSE(process.Runtime().Ended());
+  HWND form = process.WindowOf(*api.frmSaver);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(GetAncestor(form, GA_PARENT), host);
+  EXPECT_TRUE(GetWindowLongW(form, GWL_STYLE) & WS_CHILD);
+  RECT client{};
+  GetClientRect(form, &client);
+  EXPECT_EQ(client.right, 152);
+  EXPECT_EQ(client.bottom, 112);
+  RECT in_host{};
+  GetWindowRect(form, &in_host);
+  MapWindowPoints(nullptr, host, reinterpret_cast<POINT*>(&in_host), 2);
+  EXPECT_EQ(in_host.left, 0);
+  EXPECT_EQ(in_host.top, 0);
+  // It shows preview 0 stretched over its whole area.
+  UpdateWindow(form);
+  int width = 0, height = 0;
+  auto shown = testing::ClientPixels(form, width, height);
+  EXPECT_EQ(shown, testing::ComposedPixels(*api.frmSaver, process.Runtime().Screen()));
+  EXPECT_NE(shown[shown.size() / 2], 0u);
+
+  PostMessageW(host, WM_USER, 0, 0);
+  EXPECT_EQ(process.RunUntilEnded(), 0);
+  EXPECT_FALSE(IsWindow(form));
+  EXPECT_FALSE(IsWindow(process.ApplicationWindow()));
+}
+
+TEST(Preview, InputDoesNotEndIt) {
+  HWND host = CreateHost(152, 112);
+  Win32Process process(GetModuleHandleW(nullptr),
+                       "/p " + std::to_string(reinterpret_cast<std::intptr_t>(host)));
+  SaverApi api(process.Runtime(), process);
+  api.Run();
+  HWND form = process.WindowOf(*api.frmSaver);
+  ASSERT_NE(form, nullptr);
+  PostMessageW(form, WM_KEYDOWN, VK_SPACE, 0);
+  PostMessageW(form, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+  PostMessageW(form, WM_MOUSEMOVE, 0, MAKELPARAM(50, 60));
+  PostMessageW(form, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 60));
+  PostMessageW(host, WM_USER, 0, 0);  // processed after the input
+  EXPECT_EQ(process.RunUntilEnded(), 0);
+  EXPECT_EQ(api.gMode, "P");
+}
+
+// The full-screen saver, without a password check unless a test asks for one.
+class RunningSaver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    password_.Remove();
+    cursor_before_ = CursorCount();
+  }
+  void Start() {
+    api_.Run();
+    ASSERT_TRUE(api_.frmSaver);
+    hwnd_ = process_.WindowOf(*api_.frmSaver);
+    ASSERT_NE(hwnd_, nullptr);
+    EXPECT_LT(CursorCount(), 0);
+    if (auto running = ScreenSaverRunning()) {
+      EXPECT_TRUE(*running);
+    }
+  }
+  void ExpectSystemRestored() {
+    EXPECT_EQ(CursorCount(), cursor_before_);
+    if (auto running = ScreenSaverRunning()) {
+      EXPECT_FALSE(*running);
+    }
+    EXPECT_FALSE(IsWindow(hwnd_));
+  }
+
+  SavedRegistryValue password_{L"Control Panel\\desktop", L"ScreenSaveUsePassword"};
+  int cursor_before_ = 0;
+  Win32Process process_{GetModuleHandleW(nullptr), "/s"};
+  SaverApi api_{process_.Runtime(), process_};
+  HWND hwnd_ = nullptr;
+};
+
+TEST_F(RunningSaver, AKeyEndsItAndPutsTheSystemBack) {
+  Start();
+  PostMessageW(hwnd_, WM_KEYDOWN, 'A', 0);
+  EXPECT_EQ(process_.RunUntilEnded(), 0);
+  ExpectSystemRestored();
+}
+
+TEST_F(RunningSaver, AMouseMoveAlongBothAxesEndsIt) {
+  Start();
+  PostMessageW(hwnd_, WM_MOUSEMOVE, 0, MAKELPARAM(300, 200));
+  PostMessageW(hwnd_, WM_MOUSEMOVE, 0, MAKELPARAM(300, 230));  // one axis: goes on
+  PostMessageW(hwnd_, WM_MOUSEMOVE, 0, MAKELPARAM(310, 240));  // both axes: ends
+  EXPECT_EQ(process_.RunUntilEnded(), 0);
+  ExpectSystemRestored();
+}
+
+class ClosedFromOutside : public RunningSaver, public ::testing::WithParamInterface<UINT> {};
+
+TEST_P(ClosedFromOutside, EndsWithTheCursorShownAndTheFlagCleared) {
+  Start();
+  PostMessageW(hwnd_, GetParam(), TRUE, 0);
+  EXPECT_EQ(process_.RunUntilEnded(), 0);
+  ExpectSystemRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(CloseAndEndSession, ClosedFromOutside,
+                         ::testing::Values(WM_CLOSE, WM_ENDSESSION));
+
+TEST_F(RunningSaver, EndOfSessionSentToTheProgramEndsItAndPutsTheSystemBack) {
+  Start();
+  PostMessageW(process_.ApplicationWindow(), WM_ENDSESSION, TRUE, 0);
+  EXPECT_EQ(process_.RunUntilEnded(), 0);
+  ExpectSystemRestored();
+}
+
+TEST_F(RunningSaver, MissingPasswordLibraryShowsTheErrorAfterPuttingTheSystemBack) {
+  HMODULE present = LoadLibraryA("password.cpl");
+  if (present) {
+    FreeLibrary(present);
+    GTEST_SKIP() << "this system has password.cpl";
+  }
+  password_.SetDword(1);
+  Start();
+  ASSERT_EQ(api_.gUsePassword, 1);
+  testing::MessageBoxWatcher box(L"Rivo");
+  PostMessageW(hwnd_, WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_EQ(process_.RunUntilEnded(), 1);
+  ASSERT_TRUE(box.Seen());
+  EXPECT_EQ(box.Text(), Widen(rt::RuntimeError::LibraryNotFound("password.cpl").what()));
+  if (auto running = box.RunningFlagWhileShown()) {
+    EXPECT_FALSE(*running);
+  }
+  ExpectSystemRestored();
+}
+
+TEST(PasswordLibrary, MissingLibraryOrEntryPointRaisesTheRuntimeError) {
+  struct Case {
+    const char* library;
+    const char* entry;
+    int error;
+  };
+  const Case cases[] = {
+      {"rivo-no-such-library.dll", "VerifyScreenSavePwd", rt::err::kLibraryNotFound},
+      {"kernel32.dll", "VerifyScreenSavePwd", rt::err::kEntryPointNotFound},
+  };
+  for (const Case& c : cases) {
+    try {
+      PasswordLibrary library(c.library);
+      library.Entry<void (*)()>(c.entry);
+      ADD_FAILURE() << c.library << " " << c.entry << " raised nothing";
+    } catch (const rt::RuntimeError& e) {
+      EXPECT_EQ(e.Number(), c.error) << c.library;
+      EXPECT_NE(
+          std::string(e.what()).find(c.error == rt::err::kLibraryNotFound ? c.library : c.entry),
+          std::string::npos)
+          << e.what();
+    }
+  }
+  PasswordLibrary present("kernel32.dll");
+  EXPECT_NE(present.Entry<void (*)()>("GetTickCount"), nullptr);
+}
+
+}  // namespace
+}  // namespace rivo::win32

@@ -57,3 +57,39 @@ TEST_F(HandleOverflow, ShowsTheOverflowErrorAndEnds) {
 
 }  // namespace
 }  // namespace rivo::e2e
+
+namespace rivo::e2e {
+namespace {
+
+struct Spelling {
+  const char* name;
+  const wchar_t* arguments;
+  bool dialog;  // the settings dialog rather than the full-screen saver
+  friend void PrintTo(const Spelling& c, std::ostream* os) { *os << c.name; }
+};
+
+// The switch as the system and the display settings spell it.
+class SwitchSpelling : public SaverTest, public testing::WithParamInterface<Spelling> {};
+
+TEST_P(SwitchSpelling, ChoosesTheMode) {
+  SaverProcess saver(GetParam().arguments);
+  HWND window = saver.WaitForWindow(L"ScreenSaver", kStartMs);
+  ASSERT_NE(window, nullptr) << "no window titled ScreenSaver";
+  bool full_screen = (GetWindowLongW(window, GWL_STYLE) & WS_CAPTION) == 0;
+  EXPECT_EQ(full_screen, !GetParam().dialog)
+      << (full_screen ? "the full-screen saver came up" : "the settings dialog came up");
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(saver.WaitForExit(kEndMs));
+  EXPECT_EQ(saver.ExitCode(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Command, SwitchSpelling,
+                         testing::Values(Spelling{"UpperCaseS", L"/S", false},
+                                         Spelling{"DashS", L"-s", false},
+                                         Spelling{"SlashOnly", L"/", true},
+                                         Spelling{"ConfigureWithParentWindow", L"/c:1234", true},
+                                         Spelling{"DashC", L"-C", true}),
+                         ParamName());
+
+}  // namespace
+}  // namespace rivo::e2e

@@ -78,6 +78,13 @@ TEST_P(SwitchSpelling, ChoosesTheMode) {
   bool full_screen = (GetWindowLongW(window, GWL_STYLE) & WS_CAPTION) == 0;
   EXPECT_EQ(full_screen, !GetParam().dialog)
       << (full_screen ? "the full-screen saver came up" : "the settings dialog came up");
+  // A user presses a key once the window is there for them: active, and the saver's picture up.
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }, kStartMs));
+  if (full_screen) {
+    EXPECT_EQ(PictureOnScreen(
+                  WaitForScreen([](const Image& s) { return PictureOnScreen(s) == 0; }, kStartMs)),
+              0);
+  }
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(saver.WaitForExit(kEndMs));
   EXPECT_EQ(saver.ExitCode(), 0u);

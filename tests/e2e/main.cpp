@@ -17,20 +17,6 @@
 
 namespace {
 
-// Under Wine, with no window manager on the virtual screen, let Wine draw window frames itself,
-// so that a dialog has a close box a click can reach. Read by each process Wine starts.
-void LetWineDrawWindowFrames() {
-  if (!rivo::e2e::RunningUnderWine()) return;
-  HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\X11 Driver", 0, nullptr, 0,
-                      KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
-    return;
-  }
-  const wchar_t no[] = L"N";
-  RegSetValueExW(key, L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(no), sizeof(no));
-  RegCloseKey(key);
-}
-
 // Keeps what the screen showed when a test first failed, as <suite>.<test>.bmp in `folder`.
 class ScreenAtFailure : public testing::EmptyTestEventListener {
  public:
@@ -63,7 +49,6 @@ int main(int argc, char** argv) {
     return rivo::e2e::ReportSaverRunningFlag();
   }
   testing::InitGoogleTest(&argc, argv);
-  LetWineDrawWindowFrames();
 
   std::string path;
   for (int i = 1; i < argc; ++i) {

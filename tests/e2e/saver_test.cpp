@@ -29,6 +29,8 @@ std::unique_ptr<SaverProcess> SaverTest::StartFullScreen(const std::wstring& arg
   auto saver = std::make_unique<SaverProcess>(arguments);
   HWND window = saver->WaitForWindow(L"ScreenSaver", kStartMs);
   EXPECT_NE(window, nullptr) << "no full-screen window";
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }, kStartMs))
+      << "the saver's window is not the active window, so keys do not reach it";
   Image screen = WaitForScreen([](const Image& s) { return PictureOnScreen(s) == 0; }, kStartMs);
   EXPECT_EQ(PictureOnScreen(screen), 0) << "picture 0 is not on the screen";
   return saver;

@@ -19,7 +19,8 @@ class SaverTest : public testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Starts rivo.scr with `arguments` and waits for its full-screen window and picture 0.
+  // Starts rivo.scr with `arguments` and waits for its full-screen window to be active and to
+  // show picture 0.
   std::unique_ptr<SaverProcess> StartFullScreen(const std::wstring& arguments = L"/s");
   // Waits for the saver to end and checks what it leaves: no window, the cursor shown, the
   // running flag clear, exit status 0.

@@ -129,3 +129,55 @@ TEST(SettingsDialogWindow, HasAFixedDialogFrameAroundAClientOf2655By2220Twips) {
 
 }  // namespace
 }  // namespace rivo::win32
+
+namespace rivo::win32 {
+namespace {
+
+// What the shown settings dialog looked like, noted from inside its modal loop.
+struct SeenDialog {
+  bool found = false;
+  bool visible = false;
+  bool topmost = false;
+  RECT rect{};
+};
+SeenDialog seen_dialog;
+
+TEST(SettingsDialogWindow, IsShownTopmostAndTheCloseBoxEndsTheProgram) {
+  testing::SavedRegistryValue max(L"Software\\Rivo\\SEC_02", L"Max");
+  testing::SavedRegistryValue logo(L"Software\\Rivo\\CHK_02", L"Chk_1");
+  max.Remove();
+  logo.Remove();
+  SetCursorPos(600, 400);
+  Win32Process process(GetModuleHandleW(nullptr), "/c");
+  SaverApi api(process.Runtime(), process);
+  seen_dialog = {};
+  // Runs inside the dialog's modal loop, like another program looking at the screen.
+  SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    HWND dialog = FindWindowW(L"RivoForm", L"ScreenSaver");
+    seen_dialog.found = dialog != nullptr;
+    if (!dialog) return;
+    seen_dialog.visible = IsWindowVisible(dialog);
+    seen_dialog.topmost = (GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    GetWindowRect(dialog, &seen_dialog.rect);
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+  });
+  api.Run();  // returns when the dialog is closed
+  EXPECT_TRUE(process.Runtime().Ended());
+  EXPECT_EQ(process.Runtime().ExitCode(), 0);
+  ASSERT_TRUE(seen_dialog.found);
+  EXPECT_TRUE(seen_dialog.visible);
+  EXPECT_TRUE(seen_dialog.topmost);
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  EXPECT_EQ(seen_dialog.rect.left, cursor.x - 180);
+  EXPECT_EQ(seen_dialog.rect.top, cursor.y - 180);
+  // Closing it stores nothing.
+  DWORD size = 0;
+  EXPECT_NE(RegGetValueW(HKEY_CURRENT_USER, L"Software\\Rivo\\SEC_02", L"Max", RRF_RT_ANY, nullptr,
+                         nullptr, &size),
+            ERROR_SUCCESS);
+}
+
+}  // namespace
+}  // namespace rivo::win32

@@ -129,9 +129,11 @@ Hwnd Win32Process::CreateFormWindow(rt::Form& form) {
   w.hwnd = hwnd;
   w.caption = form.Caption();
   windows_[hwnd] = std::move(window);
+  // The native controls are made when the form is first shown: a window that already owns a
+  // topmost popup (the tooltip) cannot be made topmost on every system, and the form's load
+  // handler may want that.
   if (NativeControls::Wanted(form)) {
     w.controls = std::make_unique<NativeControls>(runtime_, form, hwnd);
-    w.controls->CreateAll();
   }
   return reinterpret_cast<Hwnd>(hwnd);
 }
@@ -164,6 +166,10 @@ void Win32Process::SyncFormWindow(rt::Form& form) {
 
   bool visible = (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
   if (form.Shown() && !visible) {
+    if (w->controls && !w->natives_created) {
+      w->natives_created = true;
+      w->controls->CreateAll();
+    }
     if (IsChildWindow(hwnd)) {
       // Inside another program's window: shown, but the focus stays where the user has it.
       ShowWindow(hwnd, SW_SHOWNA);

@@ -96,8 +96,9 @@ class Win32Process : public rt::Platform, public Services {
     HWND hwnd = nullptr;
     FormPainter painter;
     std::unique_ptr<NativeControls> controls;
-    std::string caption;   // as last given to the window
-    bool closing = false;  // the runtime is destroying it; no notice back
+    std::string caption;           // as last given to the window
+    bool closing = false;          // the runtime is destroying it; no notice back
+    bool natives_created = false;  // made on the first show
   };
 
   static LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);

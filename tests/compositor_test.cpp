@@ -64,9 +64,11 @@ class TestPictures : public PictureDecoder {
   }
   RgbaImage Decode(const Picture& picture) override {
     ++decoded_;
+    if (on_decode) on_decode();
     return pixels_.at(picture.Bytes().data());
   }
   int decoded_ = 0;
+  std::function<void()> on_decode;
 
  private:
   std::vector<std::vector<std::uint8_t>> headers_;
@@ -326,6 +328,23 @@ TEST_F(CompositorTest, ASmallStretchedCopyOutlastsItsTurnUnderAnotherPicture) {
     }
     EXPECT_EQ(source.decoded_, size == 40 ? 2 : 6);
   }
+}
+
+TEST_F(CompositorTest, APictureThatLeavesIsLetGoBeforeTheOneThatComesIsDecoded) {
+  // Full-size pictures are large: a slide change must never hold two of them at once.
+  auto make = [&](int red) {
+    return pictures.Make(PictureFormat::kJpeg, Pixels(40, 30, [red](int, int) {
+                           return std::array{red, 0, 0, 255};
+                         }));
+  };
+  form->box.SetPicture(make(100));
+  Place(form->box, 0, 0, 40, 30);
+  Compose();
+  std::vector<std::size_t> held_at_decode;
+  pictures.on_decode = [&] { held_at_decode.push_back(compositor.Pictures().Held()); };
+  form->box.SetPicture(make(200));
+  EXPECT_EQ(At(Compose(), 0, 0), (Colour{200, 0, 0}));
+  EXPECT_EQ(held_at_decode, std::vector<std::size_t>{0});
 }
 
 TEST(Resample, FlatStaysExactlyFlatAndTheSameSizeChangesNothing) {

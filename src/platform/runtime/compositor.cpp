@@ -81,17 +81,25 @@ const RgbaImage& Compositor::Compose(const Form& form, float twips_per_pixel_x,
   }
   background_ = {all_inside_cover, cover, back};
 
+  // First let go of every picture this frame does not need, so that a slide change never holds
+  // the picture that leaves beside the one that comes.
   pictures_.BeginComposition();
   for (const Layer& layer : layers_) {
-    if (layer.hidden) {
+    if (!layer.picture) continue;
+    if (layer.stretch_width == 0) {
+      if (!layer.hidden) pictures_.Keep(*layer.picture, 0, 0);
+    } else if (!layer.hidden ||
+               std::int64_t{layer.stretch_width} * layer.stretch_height * 4 <= kKeepCoveredBytes) {
       // A small stretched copy under another picture is kept for when it shows again: the
       // preview's six pictures take turns on top, each scaled once instead of at every turn.
-      if (layer.picture && layer.stretch_width > 0 &&
-          std::int64_t{layer.stretch_width} * layer.stretch_height * 4 <= kKeepCoveredBytes) {
-        pictures_.Keep(*layer.picture, layer.stretch_width, layer.stretch_height);
-      }
-      continue;
+      bool have_copy = pictures_.Keep(*layer.picture, layer.stretch_width, layer.stretch_height);
+      if (!have_copy && !layer.hidden) pictures_.Keep(*layer.picture, 0, 0);
     }
+  }
+  pictures_.EndComposition();
+
+  for (const Layer& layer : layers_) {
+    if (layer.hidden) continue;
     if (!layer.picture) {
       Fill(layer.area, kBlack);
     } else if (layer.stretch_width > 0) {

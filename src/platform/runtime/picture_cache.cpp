@@ -60,8 +60,10 @@ const Sprite& PictureCache::Stretched(const Picture& picture, int width, int hei
   return *e->sprite;
 }
 
-void PictureCache::Keep(const Picture& picture, int width, int height) {
-  if (Entry* e = Find(picture, width, height)) e->used = true;
+bool PictureCache::Keep(const Picture& picture, int width, int height) {
+  Entry* e = Find(picture, width, height);
+  if (e) e->used = true;
+  return e != nullptr;
 }
 
 void PictureCache::BeginComposition() {

@@ -55,12 +55,13 @@ class PictureCache {
   // The picture scaled to width x height pixels.
   const Sprite& Stretched(const Picture& picture, int width, int height);
 
-  // Keeps the picture's copy at width x height, if there is one, through this composition
-  // although it is not drawn; makes none.
-  void Keep(const Picture& picture, int width, int height);
+  // Keeps the picture's copy at width x height (0 x 0: its natural size), if there is one,
+  // through this composition whether it is drawn or not; makes none. True when there is one.
+  bool Keep(const Picture& picture, int width, int height);
 
   // A composition runs between these two; EndComposition lets go of what it neither drew nor
-  // kept.
+  // kept. Each may run more than once in a composition: after the keeping, to make room before
+  // anything new is decoded, and at its end.
   void BeginComposition();
   void EndComposition();
 

@@ -1,0 +1,139 @@
+// screen_watch: starts a program and tells how long it took until given pixels were on the
+// screen, the way a person would notice the program's first picture. The program is left
+// running; its process id is printed so the caller can measure it further and end it.
+//
+//   screen_watch [--timeout SECONDS] [--tolerance N] [--need N] --expect X,Y,R,G,B
+//                [--expect ...] -- PROGRAM [ARGS...]
+//
+// Prints "ready_ms=<milliseconds> pid=<pid>" once the expected pixels are within the tolerance
+// (8 unless given) on each channel: all of them, or at least --need of them, so that something
+// drawn over one point (a logo at a random spot) does not hide the picture, and ends with status 0;
+// "timeout pid=<pid>" and status 1 when the pixels do not come within the timeout (20 s unless
+// given). Needs DISPLAY.
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <sys/types.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Expected {
+  int x, y, r, g, b;
+};
+
+double NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+int Usage(const char* why) {
+  std::fprintf(stderr,
+               "screen_watch: %s\n"
+               "usage: screen_watch [--timeout S] [--tolerance N] --expect X,Y,R,G,B ... -- "
+               "PROGRAM [ARGS...]\n",
+               why);
+  return 2;
+}
+
+// How far one channel of `pixel` is from `want`, with the channel found by its mask.
+int ChannelDistance(unsigned long pixel, unsigned long mask, int want) {
+  int shift = 0;
+  while (mask != 0 && (mask & 1) == 0) {
+    mask >>= 1;
+    ++shift;
+  }
+  int have = static_cast<int>((pixel >> shift) & mask);
+  return std::abs(have - want);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  double timeout_s = 20;
+  int tolerance = 8;
+  std::size_t need = 0;
+  std::vector<Expected> expected;
+  int i = 1;
+  for (; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--") {
+      ++i;
+      break;
+    }
+    if (i + 1 >= argc) return Usage("an option wants a value");
+    if (arg == "--timeout") {
+      timeout_s = std::atof(argv[++i]);
+    } else if (arg == "--tolerance") {
+      tolerance = std::atoi(argv[++i]);
+    } else if (arg == "--need") {
+      need = static_cast<std::size_t>(std::max(std::atoi(argv[++i]), 1));
+    } else if (arg == "--expect") {
+      Expected e{};
+      if (std::sscanf(argv[++i], "%d,%d,%d,%d,%d", &e.x, &e.y, &e.r, &e.g, &e.b) != 5) {
+        return Usage("--expect wants X,Y,R,G,B");
+      }
+      expected.push_back(e);
+    } else {
+      return Usage(("unknown option " + arg).c_str());
+    }
+  }
+  if (expected.empty()) return Usage("no --expect given");
+  if (need == 0 || need > expected.size()) need = expected.size();
+  if (i >= argc) return Usage("no program given");
+
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return Usage("cannot open the display");
+  Window root = DefaultRootWindow(display);
+  Visual* visual = DefaultVisual(display, DefaultScreen(display));
+
+  double start = NowMs();
+  pid_t pid = fork();
+  if (pid < 0) return Usage("cannot start the program");
+  if (pid == 0) {
+    // The program's output must not hold the caller's pipe open after this watcher is done.
+    int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+      close(null);
+    }
+    execvp(argv[i], argv + i);
+    std::perror("screen_watch: exec");
+    _exit(127);
+  }
+
+  while (NowMs() - start < timeout_s * 1e3) {
+    std::size_t matching = 0;
+    for (const Expected& e : expected) {
+      XImage* image = XGetImage(display, root, e.x, e.y, 1, 1, AllPlanes, ZPixmap);
+      if (!image) continue;
+      unsigned long pixel = XGetPixel(image, 0, 0);
+      XDestroyImage(image);
+      if (ChannelDistance(pixel, visual->red_mask, e.r) <= tolerance &&
+          ChannelDistance(pixel, visual->green_mask, e.g) <= tolerance &&
+          ChannelDistance(pixel, visual->blue_mask, e.b) <= tolerance) {
+        ++matching;
+      }
+    }
+    if (matching >= need) {
+      std::printf("ready_ms=%.1f pid=%d\n", NowMs() - start, static_cast<int>(pid));
+      std::fflush(stdout);
+      return 0;
+    }
+    timespec pause{0, 1000000};  // 1 ms between looks
+    nanosleep(&pause, nullptr);
+  }
+  std::printf("timeout pid=%d\n", static_cast<int>(pid));
+  std::fflush(stdout);
+  return 1;
+}

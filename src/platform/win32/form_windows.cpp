@@ -226,7 +226,11 @@ LRESULT CALLBACK Win32Process::FormProc(HWND hwnd, UINT msg, WPARAM wparam, LPAR
   auto* self = reinterpret_cast<Win32Process*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   FormWindow* w = self ? self->Find(hwnd) : nullptr;
   if (!w) return DefWindowProcW(hwnd, msg, wparam, lparam);  // still being created
-  return self->OnFormMessage(*w, msg, wparam, lparam);
+  try {
+    return self->OnFormMessage(*w, msg, wparam, lparam);
+  } catch (const std::exception& e) {
+    self->Abort(e.what());
+  }
 }
 
 LRESULT Win32Process::OnFormMessage(FormWindow& w, UINT msg, WPARAM wparam, LPARAM lparam) {

@@ -4,7 +4,6 @@
 #include <exception>
 
 #include "platform/win32/command_line.h"
-#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_process.h"
 #include "startup/saver_api.h"
 
@@ -17,10 +16,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     return process.RunUntilEnded();
   } catch (const std::exception& e) {
     // Not the runtime's error (that has its own handler): something the program cannot go on
-    // from, such as memory running out. Put the system back and say what happened.
-    process.RestoreSystemState();
-    MessageBoxW(nullptr, rivo::win32::Widen(e.what()).c_str(), L"Rivo",
-                MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
-    return 1;
+    // from.
+    process.Abort(e.what());
   }
 }

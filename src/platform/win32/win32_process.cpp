@@ -103,6 +103,13 @@ void Win32Process::ShowError(const rt::RuntimeError& error) {
               MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
 }
 
+void Win32Process::Abort(const char* what) {
+  RestoreSystemState();
+  MessageBoxW(nullptr, Widen(what).c_str(), L"Rivo",
+              MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
+  ExitProcess(1);
+}
+
 void Win32Process::RunModalLoop(rt::Form& form) {
   auto keep = form.shared_from_this();
   RunLoop([&] { return form.Loaded(); });
@@ -158,7 +165,11 @@ LRESULT CALLBACK Win32Process::ApplicationProc(HWND hwnd, UINT msg, WPARAM wpara
   }
   auto* self = reinterpret_cast<Win32Process*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!self) return DefWindowProcW(hwnd, msg, wparam, lparam);
-  return self->OnApplicationMessage(hwnd, msg, wparam, lparam);
+  try {
+    return self->OnApplicationMessage(hwnd, msg, wparam, lparam);
+  } catch (const std::exception& e) {
+    self->Abort(e.what());
+  }
 }
 
 LRESULT Win32Process::OnApplicationMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {

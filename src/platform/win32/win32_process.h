@@ -37,6 +37,10 @@ class Win32Process : public rt::Platform, public Services {
 
   // Runs events until the program has ended; returns its exit status.
   int RunUntilEnded();
+  // For what is not the runtime's error (memory running out): nothing can go on, and no
+  // exception may cross the system's code that called a window procedure. Puts the cursor and the
+  // running flag back, says what happened and ends the process with status 1.
+  [[noreturn]] void Abort(const char* what);
   // How many times the loops woke from waiting: once per message batch or due timer, never to
   // poll.
   int Wakeups() const { return wakeups_; }

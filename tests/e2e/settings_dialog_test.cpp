@@ -1,4 +1,5 @@
 // "/c" and no switch: the settings dialog, where it opens, and what its buttons store.
+#include <algorithm>
 #include <string>
 
 #include "saver_test.h"
@@ -40,7 +41,8 @@ struct Placement {
   const char* name;
   const wchar_t* arguments;
   POINT cursor;
-  // Where the dialog's top-left corner lands; -1 where it meets the right or bottom edge.
+  // Where the dialog's top-left corner lands unless that puts it past the right or bottom screen
+  // edge, where it then meets that edge.
   POINT expected;
 
   friend void PrintTo(const Placement& c, std::ostream* os) { *os << c.name; }
@@ -59,16 +61,11 @@ TEST_P(SettingsDialogPlacement, OpensAboveLeftOfTheCursorOnTheScreenTopmost) {
   RECT rect{};
   GetWindowRect(dialog, &rect);
   SIZE screen = ScreenSize();
-  LONG left = p.expected.x >= 0 ? p.expected.x : screen.cx - (rect.right - rect.left);
-  LONG top = p.expected.y >= 0 ? p.expected.y : screen.cy - (rect.bottom - rect.top);
-  EXPECT_NEAR(rect.left, left, 1);
-  EXPECT_NEAR(rect.top, top, 1);
-  if (p.expected.x < 0) {
-    EXPECT_NEAR(rect.right, screen.cx, 1);
-  }
-  if (p.expected.y < 0) {
-    EXPECT_NEAR(rect.bottom, screen.cy, 1);
-  }
+  SIZE size{rect.right - rect.left, rect.bottom - rect.top};
+  EXPECT_NEAR(rect.left, std::min(p.expected.x, screen.cx - size.cx), 1);
+  EXPECT_NEAR(rect.top, std::min(p.expected.y, screen.cy - size.cy), 1);
+  EXPECT_LE(rect.right, screen.cx);
+  EXPECT_LE(rect.bottom, screen.cy);
   EXPECT_TRUE(GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST);
 
   // Esc closes it and stores nothing.
@@ -84,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Placement{"C", L"/c", {600, 400}, {420, 220}},
                     Placement{"NoSwitch", L"", {600, 400}, {420, 220}},
                     Placement{"NearTheTopLeft", L"/c", {100, 50}, {0, 0}},
-                    Placement{"NearTheBottomRight", L"/c", {1000, 740}, {-1, -1}},
-                    Placement{"NearTheRightEdge", L"/c", {1010, 300}, {-1, 120}}),
+                    Placement{"AtTheRightEdge", L"/c", {1023, 300}, {843, 120}},
+                    Placement{"AtTheBottomRightCorner", L"/c", {1023, 767}, {843, 587}}),
     ParamName());
 
 TEST_F(SettingsDialog, EnterStoresTheValuesShownAsText) {

@@ -67,8 +67,10 @@ class TestPictures : public PictureDecoder {
     if (on_decode) on_decode();
     return pixels_.at(picture.Bytes().data());
   }
+  PixelOrder Order() const override { return order; }
   int decoded_ = 0;
   std::function<void()> on_decode;
+  PixelOrder order = PixelOrder::kRgba;
 
  private:
   std::vector<std::vector<std::uint8_t>> headers_;
@@ -345,6 +347,26 @@ TEST_F(CompositorTest, APictureThatLeavesIsLetGoBeforeTheOneThatComesIsDecoded) 
   form->box.SetPicture(make(200));
   EXPECT_EQ(At(Compose(), 0, 0), (Colour{200, 0, 0}));
   EXPECT_EQ(held_at_decode, std::vector<std::size_t>{0});
+}
+
+TEST_F(CompositorTest, FramesComeInTheDecodersByteOrder) {
+  // A decoder that hands out B, G, R, A pixels gets frames in that order: the background colour
+  // is written in it, and pictures are copied as they are.
+  TestPictures bgra;
+  bgra.order = PixelOrder::kBgra;
+  form->box.SetPicture(bgra.Make(PictureFormat::kJpeg, Pixels(10, 10, [](int, int) {
+                                   return std::array{1, 2, 3, 255};
+                                 })));
+  Place(form->box, 0, 0, 10, 10);
+  form->SetBackColor(0x00332211);  // red 0x11, green 0x22, blue 0x33
+  Compositor compositor_bgra{bgra};
+  const RgbaImage& frame = compositor_bgra.Compose(*form, 15, 15);
+  auto bytes = [&](int x, int y) {
+    const std::uint8_t* p = frame.At(x, y);
+    return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+  };
+  EXPECT_EQ(bytes(20, 20), (std::array<int, 4>{0x33, 0x22, 0x11, 255}));
+  EXPECT_EQ(bytes(5, 5), (std::array<int, 4>{1, 2, 3, 255}));
 }
 
 TEST(Resample, FlatStaysExactlyFlatAndTheSameSizeChangesNothing) {

@@ -159,9 +159,10 @@ void Compositor::AddPicture(const Picture& picture, const PxRect& at, const PxRe
 }
 
 void Compositor::Fill(const PxRect& area, std::uint32_t rgb) {
-  const std::uint8_t pixel[4] = {static_cast<std::uint8_t>(rgb >> 16),
-                                 static_cast<std::uint8_t>(rgb >> 8),
-                                 static_cast<std::uint8_t>(rgb), 255};
+  auto r = static_cast<std::uint8_t>(rgb >> 16), g = static_cast<std::uint8_t>(rgb >> 8),
+       b = static_cast<std::uint8_t>(rgb);
+  const std::uint8_t pixel[4] = {order_ == PixelOrder::kRgba ? r : b, g,
+                                 order_ == PixelOrder::kRgba ? b : r, 255};
   if (area.Empty()) return;
   for (int y = area.top; y < area.bottom; ++y) {
     std::uint8_t* row = frame_.Row(y) + static_cast<std::size_t>(area.left) * 4;

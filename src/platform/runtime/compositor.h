@@ -28,7 +28,8 @@ std::uint32_t BackColorRgb(std::int32_t back_color);
 // the last frame painted it when nothing else was drawn there.
 class Compositor {
  public:
-  explicit Compositor(PictureDecoder& decoder) : pictures_(decoder) {}
+  // Frames come out in the decoder's byte order (PictureDecoder::Order).
+  explicit Compositor(PictureDecoder& decoder) : pictures_(decoder), order_(decoder.Order()) {}
 
   // Composes the form at the screen's twips per pixel. The frame stays valid until the next call.
   const RgbaImage& Compose(const Form& form, float twips_per_pixel_x, float twips_per_pixel_y);
@@ -66,6 +67,7 @@ class Compositor {
   PxRect ToPixels(double left, double top, double width, double height) const;
 
   PictureCache pictures_;
+  PixelOrder order_;
   RgbaImage frame_;
   std::vector<Layer> layers_;  // back to front; kept between frames for its capacity
   // What the frame holds around the last frame's cover: `intact` when nothing but the background

@@ -38,6 +38,60 @@ INSTANTIATE_TEST_SUITE_P(
                                 }}),
     ParamName());
 
+class EndsOnInputOverTheLogo : public SaverTest {
+ protected:
+  // The centre of the logo on the screen, found from its pixels.
+  POINT LogoCentre() {
+    Image screen = CaptureScreen();
+    auto logo = FindLogo(screen, Picture(0), CentredPictureOrigin(screen));
+    EXPECT_TRUE(logo.has_value()) << "no logo on the screen";
+    if (!logo) return POINT{-1, -1};
+    return POINT{(logo->left + logo->right) / 2, (logo->top + logo->bottom) / 2};
+  }
+};
+
+TEST_F(EndsOnInputOverTheLogo, AClick) {
+  auto saver = StartFullScreen();
+  POINT logo = LogoCentre();
+  ASSERT_GE(logo.x, 0);
+  // Reach the logo in two one-axis steps, so that no move on the way ends the saver.
+  SIZE size = ScreenSize();
+  MoveMouse(logo.x, size.cy / 2);
+  PumpMessages(300);
+  MoveMouse(logo.x, logo.y);
+  PumpMessages(300);
+  ASSERT_TRUE(saver->Running());
+  ClickMouse();
+  ExpectEndedCleanly(*saver);
+}
+
+TEST_F(EndsOnInputOverTheLogo, AMoveChangingBothCoordinates) {
+  auto saver = StartFullScreen();
+  POINT logo = LogoCentre();
+  ASSERT_GE(logo.x, 0);
+  // Onto the logo in one-axis steps; then one move over it that changes both coordinates.
+  SIZE size = ScreenSize();
+  MoveMouse(logo.x - 30, size.cy / 2);
+  PumpMessages(300);
+  MoveMouse(logo.x - 30, logo.y + 6);
+  PumpMessages(300);
+  ASSERT_TRUE(saver->Running());
+  MoveMouse(logo.x + 10, logo.y);
+  ExpectEndedCleanly(*saver);
+}
+
+// Closed by the system rather than by input (log-off, a task manager): the saver still puts
+// the cursor and the running flag back.
+class ClosedFromOutside : public SaverTest {};
+
+TEST_F(ClosedFromOutside, PutsTheSystemBack) {
+  auto saver = StartFullScreen();
+  HWND window = saver->FindWindowTitled(L"ScreenSaver");
+  ASSERT_NE(window, nullptr);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  ExpectEndedCleanly(*saver);
+}
+
 void ExpectStillRunning(const SaverProcess& saver) {
   PumpMessages(kSettleMs);
   EXPECT_TRUE(saver.Running()) << "the saver ended";

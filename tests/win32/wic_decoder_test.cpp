@@ -13,6 +13,9 @@
 namespace rivo::win32 {
 namespace {
 
+// The decoder gives B, G, R, A bytes, the order a Windows bitmap wants.
+constexpr int kRed = 2, kGreen = 1, kBlue = 0;
+
 struct Mean {
   double r, g, b;
 };
@@ -24,9 +27,9 @@ Mean TileMean(const rt::RgbaImage& image, int x, int y) {
   for (int row = y; row < y + 16; ++row) {
     for (int col = x; col < x + 16; ++col) {
       const std::uint8_t* p = image.At(col, row);
-      m.r += p[0];
-      m.g += p[1];
-      m.b += p[2];
+      m.r += p[kRed];
+      m.g += p[kGreen];
+      m.b += p[kBlue];
     }
   }
   return {m.r / 256, m.g / 256, m.b / 256};
@@ -91,9 +94,9 @@ TEST(WicDecoder, LogoKeepsItsColoursAndItsTransparentColourBecomesClear) {
   };
   for (const Pixel& p : pixels) {
     const std::uint8_t* got = logo.At(p.x, p.y);
-    EXPECT_EQ(got[0], p.r) << p.x << "," << p.y;
-    EXPECT_EQ(got[1], p.g) << p.x << "," << p.y;
-    EXPECT_EQ(got[2], p.b) << p.x << "," << p.y;
+    EXPECT_EQ(got[kRed], p.r) << p.x << "," << p.y;
+    EXPECT_EQ(got[kGreen], p.g) << p.x << "," << p.y;
+    EXPECT_EQ(got[kBlue], p.b) << p.x << "," << p.y;
     EXPECT_EQ(got[3], p.a) << p.x << "," << p.y;
   }
 

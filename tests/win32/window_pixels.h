@@ -49,10 +49,12 @@ inline std::vector<std::uint32_t> ComposedPixels(const rt::Form& form,
   rt::Compositor compositor(decoder);
   const rt::RgbaImage& frame =
       compositor.Compose(form, screen.TwipsPerPixelX, screen.TwipsPerPixelY);
+  // The frame is in the decoder's byte order.
+  const bool bgra = decoder.Order() == rt::PixelOrder::kBgra;
   std::vector<std::uint32_t> pixels;
   for (std::size_t i = 0; i < frame.pixels.size(); i += 4) {
-    pixels.push_back(static_cast<std::uint32_t>(frame.pixels[i]) << 16 |
-                     static_cast<std::uint32_t>(frame.pixels[i + 1]) << 8 | frame.pixels[i + 2]);
+    std::uint32_t r = frame.pixels[i + (bgra ? 2 : 0)], b = frame.pixels[i + (bgra ? 0 : 2)];
+    pixels.push_back(r << 16 | static_cast<std::uint32_t>(frame.pixels[i + 1]) << 8 | b);
   }
   return pixels;
 }

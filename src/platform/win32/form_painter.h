@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/runtime/compositor.h"
 #include "platform/runtime/form.h"
@@ -12,8 +11,9 @@
 namespace rivo::win32 {
 
 // Puts a form's composed frame on its window. A change only marks the frame stale; the next paint
-// composes it once and keeps it in the layout a device-independent bitmap wants, so a window that
-// is merely exposed again costs one blit and no composition.
+// composes it once. The compositor works in the decoder's B, G, R, A order, which is the layout a
+// 32-bit device-independent bitmap wants, so the frame is blitted as it is and a window that is
+// merely exposed again costs one blit and no composition.
 class FormPainter {
  public:
   explicit FormPainter(rt::PictureDecoder& decoder) : compositor_(decoder) {}
@@ -26,7 +26,6 @@ class FormPainter {
 
  private:
   rt::Compositor compositor_;
-  std::vector<std::uint32_t> bgra_;  // the frame as 0xAARRGGBB words, top row first
   int width_ = 0;
   int height_ = 0;
   bool stale_ = true;

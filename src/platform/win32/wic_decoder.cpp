@@ -124,18 +124,24 @@ rt::RgbaImage WicDecoder::Decode(const rt::Picture& picture) {
     throw rt::RuntimeError::InvalidPicture();
   }
 
-  // Straight (not premultiplied) RGBA: a GIF's transparent colour comes out with alpha 0.
+  // Straight (not premultiplied) B, G, R, A, the order a Windows bitmap wants, so a frame composed
+  // from these pixels is presented as it is. A GIF's transparent colour comes out with alpha 0.
   Com<IWICFormatConverter> converter;
   Check(factory->CreateFormatConverter(converter.Out()));
-  Check(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppRGBA, WICBitmapDitherTypeNone,
+  Check(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
                               nullptr, 0.0, WICBitmapPaletteTypeCustom));
   rt::RgbaImage pixels;
   pixels.Resize(static_cast<int>(width), static_cast<int>(height));
-  Check(converter->CopyPixels(nullptr, static_cast<UINT>(pixels.Stride()),
-                              static_cast<UINT>(pixels.pixels.size()), pixels.pixels.data()));
+  // In bands of rows, so that the converter's own buffer stays a band, not a second picture.
+  for (int y = 0; y < pixels.height; y += 64) {
+    WICRect band{0, y, pixels.width, std::min(64, pixels.height - y)};
+    Check(converter->CopyPixels(
+        &band, static_cast<UINT>(pixels.Stride()),
+        static_cast<UINT>(pixels.Stride() * static_cast<std::size_t>(band.Height)), pixels.Row(y)));
+  }
   // Transparent is all zero and everything else fully opaque, whatever the codec left in
   // the colour channels, so every decoder hands the compositor the same pixels.
-  for (std::size_t i = 0; i < pixels.pixels.size(); i += 4) {
+  for (std::size_t i = 0; !picture.Opaque() && i < pixels.pixels.size(); i += 4) {
     std::uint8_t* p = pixels.pixels.data() + i;
     if (p[3] == 0) {
       p[0] = p[1] = p[2] = 0;

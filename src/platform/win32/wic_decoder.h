@@ -18,6 +18,7 @@ class WicDecoder : public rt::PictureDecoder {
   WicDecoder& operator=(const WicDecoder&) = delete;
 
   rt::RgbaImage Decode(const rt::Picture& picture) override;
+  rt::PixelOrder Order() const override { return rt::PixelOrder::kBgra; }
 
  private:
   IWICImagingFactory* Factory();

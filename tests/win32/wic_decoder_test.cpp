@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -155,6 +156,55 @@ TEST(WicDecoder, DataThatDoesNotDecodeRaisesTheInvalidPictureError) {
   }
   // The decoder is still good for a real picture afterwards.
   EXPECT_EQ(decoder.Decode(*LogoPicture()).width, 233);
+}
+
+// The first picture's decode runs on a worker while the windows are set up; whatever order the
+// pictures are then asked for in, each comes out exactly as a decoder without a worker makes it.
+TEST(WicDecoder, PrefetchedPictureComesOutAsAPlainDecodeDoes) {
+  WicDecoder plain;
+  rt::RgbaImage first = plain.Decode(*FullPicture(0));
+  rt::RgbaImage second = plain.Decode(*FullPicture(1));
+
+  WicDecoder decoder;
+  decoder.Warm();
+  decoder.Prefetch(FullPicture(0));
+  decoder.Prefetch(FullPicture(1));  // only the first request counts; this one decodes itself
+  rt::RgbaImage got_second = decoder.Decode(*FullPicture(1));
+  rt::RgbaImage got_first = decoder.Decode(*FullPicture(0));
+  EXPECT_EQ(got_first.width, first.width);
+  EXPECT_EQ(got_first.height, first.height);
+  EXPECT_TRUE(got_first.pixels == first.pixels);
+  EXPECT_TRUE(got_second.pixels == second.pixels);
+  // Taken once: the picture decodes again, the same, after the worker's copy is gone.
+  EXPECT_TRUE(decoder.Decode(*FullPicture(0)).pixels == first.pixels);
+  decoder.EndPrefetch();
+  decoder.Prefetch(FullPicture(2));  // ignored once ended
+  EXPECT_EQ(decoder.Decode(*FullPicture(2)).width, plain.Decode(*FullPicture(2)).width);
+}
+
+TEST(WicDecoder, PrefetchedDataThatDoesNotDecodeStillRaisesTheInvalidPictureError) {
+  std::vector<std::uint8_t> bad_jpeg = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 0x10,
+                                        0x00, 0x10, 0x03, 0x01, 0x22, 0x00, 0x02, 0x11};
+  for (int i = 0; i < 64; ++i) bad_jpeg.push_back(static_cast<std::uint8_t>(i * 37));
+  auto picture = std::make_shared<const rt::Picture>(rt::PictureFormat::kJpeg,
+                                                     std::span<const std::uint8_t>(bad_jpeg));
+  WicDecoder decoder;
+  decoder.Prefetch(picture);
+  try {
+    decoder.Decode(*picture);
+    ADD_FAILURE() << "decoded";
+  } catch (const rt::RuntimeError& e) {
+    EXPECT_EQ(e.Number(), rt::err::kInvalidPicture);
+  }
+}
+
+// Ending the worker while it may still be decoding neither hangs nor leaves the decoder broken.
+TEST(WicDecoder, EndingThePrefetchWhileItRunsLeavesTheDecoderWorking) {
+  WicDecoder decoder;
+  decoder.Prefetch(FullPicture(3));
+  decoder.EndPrefetch();
+  WicDecoder plain;
+  EXPECT_TRUE(decoder.Decode(*FullPicture(3)).pixels == plain.Decode(*FullPicture(3)).pixels);
 }
 
 }  // namespace

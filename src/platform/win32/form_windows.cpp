@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/runtime/controls.h"
 #include "platform/runtime/runtime_error.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_process.h"
@@ -53,6 +54,17 @@ std::int16_t ButtonsHeld(WPARAM wparam) {
   if (wparam & MK_RBUTTON) buttons |= 2;
   if (wparam & MK_MBUTTON) buttons |= 4;
   return buttons;
+}
+
+// The picture a form shows in front when it first appears: its frontmost visible picture box that
+// has a picture and a size. Its decode can start before the window is up.
+rt::PictureRef FrontPicture(const rt::Form& form) {
+  for (const rt::Control* c : form.Children().FrontToBack()) {
+    const auto* box = dynamic_cast<const rt::PictureBox*>(c);
+    if (!box || !box->Visible()) continue;
+    if (box->Picture() && box->Width() > 0 && box->Height() > 0) return box->Picture();
+  }
+  return nullptr;
 }
 
 bool IsChildWindow(HWND hwnd) {
@@ -135,6 +147,14 @@ Hwnd Win32Process::CreateFormWindow(rt::Form& form) {
   if (NativeControls::Wanted(form)) {
     w.controls = std::make_unique<NativeControls>(runtime_, form, hwnd);
   }
+  // A form with pictures to show: the imaging component loads while the window is set up.
+  for (const rt::Control* c : form.Children().FrontToBack()) {
+    const auto* box = dynamic_cast<const rt::PictureBox*>(c);
+    if (box && box->Picture()) {
+      decoder_.Warm();
+      break;
+    }
+  }
   return reinterpret_cast<Hwnd>(hwnd);
 }
 
@@ -158,14 +178,25 @@ void Win32Process::SyncFormWindow(rt::Form& form) {
   // Left and Top count from the screen, or from the parent's client area once the form has
   // become a child window.
   rt::ScreenInfo screen = runtime_.Screen();
-  ::SetWindowPos(hwnd, nullptr, ToPixels(form.Left(), screen.TwipsPerPixelX),
-                 ToPixels(form.Top(), screen.TwipsPerPixelY),
-                 ToPixels(form.Width(), screen.TwipsPerPixelX),
-                 ToPixels(form.Height(), screen.TwipsPerPixelY),
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  RECT wanted{ToPixels(form.Left(), screen.TwipsPerPixelX),
+              ToPixels(form.Top(), screen.TwipsPerPixelY), 0, 0};
+  wanted.right = wanted.left + ToPixels(form.Width(), screen.TwipsPerPixelX);
+  wanted.bottom = wanted.top + ToPixels(form.Height(), screen.TwipsPerPixelY);
+  // Every property change syncs the window; moving it only when it is elsewhere spares the
+  // window system a round trip per change (several while a form is being set up).
+  RECT now{};
+  ::GetWindowRect(hwnd, &now);
+  if (IsChildWindow(hwnd)) {
+    MapWindowPoints(HWND_DESKTOP, GetAncestor(hwnd, GA_PARENT), reinterpret_cast<POINT*>(&now), 2);
+  }
+  if (!EqualRect(&now, &wanted)) {
+    ::SetWindowPos(hwnd, nullptr, wanted.left, wanted.top, wanted.right - wanted.left,
+                   wanted.bottom - wanted.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  }
 
   bool visible = (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
   if (form.Shown() && !visible) {
+    decoder_.Prefetch(FrontPicture(form));
     if (w->controls && !w->natives_created) {
       w->natives_created = true;
       w->controls->CreateAll();
@@ -214,6 +245,8 @@ void Win32Process::Paint(FormWindow& w) {
   if (dc && w.form) {
     rt::ScreenInfo screen = runtime_.Screen();
     w.painter.Paint(dc, *w.form, screen.TwipsPerPixelX, screen.TwipsPerPixelY);
+    // The first picture is on screen: the start-up worker has done its part.
+    decoder_.EndPrefetch();
   }
   EndPaint(w.hwnd, &ps);
 }

@@ -1,11 +1,10 @@
 #include "platform/win32/native_controls.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/runtime/compositor.h"
+#include "platform/win32/common_controls.h"
 #include "platform/win32/wide_text.h"
 
 namespace rivo::win32 {
@@ -86,9 +85,9 @@ LRESULT CALLBACK GroupBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
       return 1;
     }
   } else if (msg == WM_NCDESTROY) {
-    RemoveWindowSubclass(hwnd, GroupBoxProc, id);
+    common_controls::RemoveSubclass(hwnd, GroupBoxProc, id);
   }
-  return DefSubclassProc(hwnd, msg, wparam, lparam);
+  return common_controls::DefSubclass(hwnd, msg, wparam, lparam);
 }
 
 }  // namespace
@@ -110,8 +109,7 @@ bool NativeControls::Wanted(const rt::Form& form) {
 }
 
 void NativeControls::CreateAll() {
-  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&icc);
+  common_controls::Init(ICC_WIN95_CLASSES);
 
   // A new child window goes under its siblings, and the dialog manager tabs through siblings
   // from the top: creating the natives in tab order gives the form's tab order.
@@ -180,7 +178,7 @@ void NativeControls::Create(rt::Control& control) {
   if (!hwnd) return;
   if (control.Kind() == rt::ControlKind::kFrame) {
     Background();
-    SetWindowSubclass(hwnd, GroupBoxProc, 1, reinterpret_cast<DWORD_PTR>(&background_));
+    common_controls::SetSubclass(hwnd, GroupBoxProc, 1, reinterpret_cast<DWORD_PTR>(&background_));
   }
   natives_.push_back({&control, hwnd, id});
   const Native& n = natives_.back();

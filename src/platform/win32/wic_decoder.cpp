@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/runtime/runtime_error.h"
 
@@ -81,29 +82,7 @@ void FrameOffset(IWICBitmapFrameDecode* frame, int& left, int& top) {
   read(L"/imgdesc/Top", top);
 }
 
-}  // namespace
-
-WicDecoder::WicDecoder() = default;
-
-WicDecoder::~WicDecoder() {
-  if (factory_) factory_->Release();
-}
-
-IWICImagingFactory* WicDecoder::Factory() {
-  if (!factory_) {
-    EnsureCom();
-    HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                  IID_IWICImagingFactory, reinterpret_cast<void**>(&factory_));
-    if (FAILED(hr)) {
-      factory_ = nullptr;
-      throw rt::RuntimeError::InvalidPicture();
-    }
-  }
-  return factory_;
-}
-
-rt::RgbaImage WicDecoder::Decode(const rt::Picture& picture) {
-  IWICImagingFactory* factory = Factory();
+rt::RgbaImage DecodeWith(IWICImagingFactory* factory, const rt::Picture& picture) {
   auto bytes = picture.Bytes();
   if (bytes.empty() || bytes.size() > 0xFFFFFFFFu) throw rt::RuntimeError::InvalidPicture();
 
@@ -168,6 +147,101 @@ rt::RgbaImage WicDecoder::Decode(const rt::Picture& picture) {
                 static_cast<std::size_t>(n) * 4);
   }
   return canvas;
+}
+
+IWICImagingFactory* CreateFactory() {
+  IWICImagingFactory* factory = nullptr;
+  HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IWICImagingFactory, reinterpret_cast<void**>(&factory));
+  return SUCCEEDED(hr) ? factory : nullptr;
+}
+
+bool SameData(const rt::Picture& a, const rt::Picture& b) {
+  return a.Bytes().data() == b.Bytes().data() && a.Bytes().size() == b.Bytes().size();
+}
+
+}  // namespace
+
+WicDecoder::WicDecoder() = default;
+
+WicDecoder::~WicDecoder() {
+  EndPrefetch();
+  if (factory_) factory_->Release();
+}
+
+IWICImagingFactory* WicDecoder::Factory() {
+  if (!factory_) {
+    EnsureCom();
+    factory_ = CreateFactory();
+    if (!factory_) throw rt::RuntimeError::InvalidPicture();
+  }
+  return factory_;
+}
+
+void WicDecoder::Warm() {
+  if (worker_.joinable() || prefetch_over_) return;
+  worker_ = std::thread([this] { Prefetcher(); });
+}
+
+void WicDecoder::Prefetch(rt::PictureRef picture) {
+  if (!picture || prefetch_over_) return;
+  Warm();
+  std::lock_guard lock(mutex_);
+  if (request_) return;  // one picture: the first one shown
+  request_ = std::move(picture);
+  wake_.notify_all();
+}
+
+void WicDecoder::EndPrefetch() {
+  prefetch_over_ = true;
+  if (!worker_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+    wake_.notify_all();
+  }
+  worker_.join();
+  request_.reset();
+  prefetched_.reset();
+}
+
+// The worker: its own apartment and factory, made while the user-interface thread sets up the
+// windows, then the one picture it is asked for.
+void WicDecoder::Prefetcher() {
+  ComApartment apartment;
+  IWICImagingFactory* factory = CreateFactory();
+  std::unique_lock lock(mutex_);
+  wake_.wait(lock, [this] { return stop_ || request_; });
+  if (!stop_ && request_) {
+    rt::PictureRef picture = request_;
+    lock.unlock();
+    std::optional<rt::RgbaImage> pixels;
+    try {
+      if (factory) pixels = DecodeWith(factory, *picture);
+    } catch (...) {
+      // Decode on the user-interface thread raises the error, or whatever this was, again.
+    }
+    lock.lock();
+    prefetched_ = std::move(pixels);
+    prefetch_done_ = true;
+    wake_.notify_all();
+  }
+  lock.unlock();
+  if (factory) factory->Release();
+}
+
+rt::RgbaImage WicDecoder::Decode(const rt::Picture& picture) {
+  if (worker_.joinable()) {
+    std::unique_lock lock(mutex_);
+    if (request_ && SameData(*request_, picture)) {
+      wake_.wait(lock, [this] { return prefetch_done_; });
+      std::optional<rt::RgbaImage> pixels = std::move(prefetched_);
+      prefetched_.reset();
+      request_.reset();
+      if (pixels) return std::move(*pixels);
+    }
+  }
+  return DecodeWith(Factory(), picture);
 }
 
 }  // namespace rivo::win32

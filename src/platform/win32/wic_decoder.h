@@ -1,5 +1,11 @@
 #pragma once
 
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/runtime/picture.h"
 #include "platform/runtime/picture_decoder.h"
 
 struct IWICImagingFactory;
@@ -10,6 +16,12 @@ namespace rivo::win32 {
 // A GIF's transparent colour becomes alpha 0; data that does not decode raises the runtime's
 // invalid-picture error. The factory is made on first use, on the thread that decodes, which
 // initialises COM there once for the thread's life. Link: windowscodecs, ole32, uuid.
+//
+// At start-up the first picture's decode can run beside the window set-up: Warm starts a worker
+// thread that loads the imaging component, Prefetch hands it the picture about to be shown, and
+// Decode of that picture then takes the worker's pixels (the same ones it would make itself)
+// instead of decoding again. EndPrefetch stops the worker for good; it is one picture's head
+// start, not a second decoder.
 class WicDecoder : public rt::PictureDecoder {
  public:
   WicDecoder();
@@ -20,10 +32,27 @@ class WicDecoder : public rt::PictureDecoder {
   rt::RgbaImage Decode(const rt::Picture& picture) override;
   rt::PixelOrder Order() const override { return rt::PixelOrder::kBgra; }
 
+  // Starts the worker, unless it runs or has ended.
+  void Warm();
+  // Has the worker decode `picture`; only the first picture asked for counts.
+  void Prefetch(rt::PictureRef picture);
+  // Stops the worker and drops pixels nobody took. Later Warm and Prefetch calls do nothing.
+  void EndPrefetch();
+
  private:
   IWICImagingFactory* Factory();
+  void Prefetcher();
 
   IWICImagingFactory* factory_ = nullptr;
+
+  std::thread worker_;
+  bool prefetch_over_ = false;  // user-interface thread only
+  std::mutex mutex_;            // guards what follows
+  std::condition_variable wake_;
+  bool stop_ = false;
+  rt::PictureRef request_;
+  bool prefetch_done_ = false;
+  std::optional<rt::RgbaImage> prefetched_;
 };
 
 }  // namespace rivo::win32

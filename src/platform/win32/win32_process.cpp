@@ -60,13 +60,19 @@ rt::ScreenMetrics Win32Process::Screen() {
   rt::ScreenMetrics m;
   m.width_px = GetSystemMetrics(SM_CXSCREEN);
   m.height_px = GetSystemMetrics(SM_CYSCREEN);
-  if (HDC dc = GetDC(nullptr)) {
-    m.dpi_x = GetDeviceCaps(dc, LOGPIXELSX);
-    m.dpi_y = GetDeviceCaps(dc, LOGPIXELSY);
-    ReleaseDC(nullptr, dc);
+  // The system's DPI is fixed for a process's life; asking the display for it costs a round
+  // trip, and the runtime asks for the screen at nearly every change of a form.
+  if (dpi_x_ <= 0) {
+    if (HDC dc = GetDC(nullptr)) {
+      dpi_x_ = GetDeviceCaps(dc, LOGPIXELSX);
+      dpi_y_ = GetDeviceCaps(dc, LOGPIXELSY);
+      ReleaseDC(nullptr, dc);
+    }
+    if (dpi_x_ <= 0) dpi_x_ = 96;
+    if (dpi_y_ <= 0) dpi_y_ = 96;
   }
-  if (m.dpi_x <= 0) m.dpi_x = 96;
-  if (m.dpi_y <= 0) m.dpi_y = 96;
+  m.dpi_x = dpi_x_;
+  m.dpi_y = dpi_y_;
   return m;
 }
 

@@ -126,6 +126,8 @@ class Win32Process : public rt::Platform, public Services {
   HWND application_window_ = nullptr;
   std::map<HWND, std::unique_ptr<FormWindow>> windows_;
   std::uint64_t clock_frequency_ = 1;
+  int dpi_x_ = 0;  // the display's, asked for once
+  int dpi_y_ = 0;
   int wakeups_ = 0;
 };
 

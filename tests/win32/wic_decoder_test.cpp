@@ -168,7 +168,9 @@ TEST(WicDecoder, PrefetchedPictureComesOutAsAPlainDecodeDoes) {
   WicDecoder decoder;
   decoder.Warm();
   decoder.Prefetch(FullPicture(0));
-  decoder.Prefetch(FullPicture(1));  // only the first request counts; this one decodes itself
+  // Replaces the first request unless the worker has begun it: either way, the one the worker
+  // did not take decodes on this thread.
+  decoder.Prefetch(FullPicture(1));
   rt::RgbaImage got_second = decoder.Decode(*FullPicture(1));
   rt::RgbaImage got_first = decoder.Decode(*FullPicture(0));
   EXPECT_EQ(got_first.width, first.width);

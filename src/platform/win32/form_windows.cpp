@@ -147,14 +147,9 @@ Hwnd Win32Process::CreateFormWindow(rt::Form& form) {
   if (NativeControls::Wanted(form)) {
     w.controls = std::make_unique<NativeControls>(runtime_, form, hwnd);
   }
-  // A form with pictures to show: the imaging component loads while the window is set up.
-  for (const rt::Control* c : form.Children().FrontToBack()) {
-    const auto* box = dynamic_cast<const rt::PictureBox*>(c);
-    if (box && box->Picture()) {
-      decoder_.Warm();
-      break;
-    }
-  }
+  // The picture it will show first starts decoding now, beside the window's set-up; changes
+  // before it appears may name another (see SyncFormWindow and ControlChanged).
+  decoder_.Prefetch(FrontPicture(form));
   return reinterpret_cast<Hwnd>(hwnd);
 }
 
@@ -195,8 +190,9 @@ void Win32Process::SyncFormWindow(rt::Form& form) {
   }
 
   bool visible = (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+  if (!w->appeared) decoder_.Prefetch(FrontPicture(form));
   if (form.Shown() && !visible) {
-    decoder_.Prefetch(FrontPicture(form));
+    w->appeared = true;
     if (w->controls && !w->natives_created) {
       w->natives_created = true;
       w->controls->CreateAll();
@@ -227,7 +223,9 @@ void Win32Process::SyncFormWindow(rt::Form& form) {
 
 void Win32Process::ControlChanged(rt::Form& form, rt::Control& control) {
   FormWindow* w = Find(form);
-  if (w && !w->closing && w->controls) w->controls->Sync(control);
+  if (!w || w->closing) return;
+  if (!w->appeared) decoder_.Prefetch(FrontPicture(form));
+  if (w->controls) w->controls->Sync(control);
 }
 
 void Win32Process::Present(rt::Form& form) {

@@ -166,6 +166,7 @@ WicDecoder::WicDecoder() = default;
 
 WicDecoder::~WicDecoder() {
   EndPrefetch();
+  if (worker_.joinable()) worker_.join();
   if (factory_) factory_->Release();
 }
 
@@ -184,25 +185,31 @@ void WicDecoder::Warm() {
 }
 
 void WicDecoder::Prefetch(rt::PictureRef picture) {
-  if (!picture || prefetch_over_) return;
+  if (prefetch_over_) return;
   Warm();
   std::lock_guard lock(mutex_);
-  if (request_) return;  // one picture: the first one shown
+  if (started_) return;  // too late to change its mind
   request_ = std::move(picture);
   wake_.notify_all();
 }
 
 void WicDecoder::EndPrefetch() {
-  prefetch_over_ = true;
-  if (!worker_.joinable()) return;
+  if (!worker_.joinable()) {
+    prefetch_over_ = true;
+    return;
+  }
+  bool busy = false;
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
+    busy = started_ && !prefetch_done_;
+    prefetched_.reset();
     wake_.notify_all();
   }
-  worker_.join();
-  request_.reset();
-  prefetched_.reset();
+  prefetch_over_ = true;
+  // A decode nobody wants any more is not waited for: the worker drops its pixels and ends by
+  // itself, and a later call (or the destructor) collects the thread.
+  if (!busy) worker_.join();
 }
 
 // The worker: its own apartment and factory, made while the user-interface thread sets up the
@@ -210,30 +217,33 @@ void WicDecoder::EndPrefetch() {
 void WicDecoder::Prefetcher() {
   ComApartment apartment;
   IWICImagingFactory* factory = CreateFactory();
+  std::optional<rt::RgbaImage> pixels;
   std::unique_lock lock(mutex_);
   wake_.wait(lock, [this] { return stop_ || request_; });
-  if (!stop_ && request_) {
+  if (!stop_) {
+    started_ = true;
     rt::PictureRef picture = request_;
     lock.unlock();
-    std::optional<rt::RgbaImage> pixels;
     try {
       if (factory) pixels = DecodeWith(factory, *picture);
     } catch (...) {
       // Decode on the user-interface thread raises the error, or whatever this was, again.
     }
     lock.lock();
-    prefetched_ = std::move(pixels);
+    if (!stop_) prefetched_ = std::move(pixels);
     prefetch_done_ = true;
     wake_.notify_all();
   }
   lock.unlock();
+  pixels.reset();
   if (factory) factory->Release();
 }
 
 rt::RgbaImage WicDecoder::Decode(const rt::Picture& picture) {
-  if (worker_.joinable()) {
+  if (!prefetch_over_ && worker_.joinable()) {
     std::unique_lock lock(mutex_);
     if (request_ && SameData(*request_, picture)) {
+      // Asked for, so the worker takes it up if it has not yet.
       wake_.wait(lock, [this] { return prefetch_done_; });
       std::optional<rt::RgbaImage> pixels = std::move(prefetched_);
       prefetched_.reset();

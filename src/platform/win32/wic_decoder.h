@@ -18,10 +18,10 @@ namespace rivo::win32 {
 // initialises COM there once for the thread's life. Link: windowscodecs, ole32, uuid.
 //
 // At start-up the first picture's decode can run beside the window set-up: Warm starts a worker
-// thread that loads the imaging component, Prefetch hands it the picture about to be shown, and
-// Decode of that picture then takes the worker's pixels (the same ones it would make itself)
-// instead of decoding again. EndPrefetch stops the worker for good; it is one picture's head
-// start, not a second decoder.
+// thread that loads the imaging component, Prefetch names the picture about to be shown (a later
+// call may change or withdraw it until the worker has begun), and Decode of that picture then
+// takes the worker's pixels (the same ones it would make itself) instead of decoding again.
+// EndPrefetch ends it for good: it is one picture's head start, not a second decoder.
 class WicDecoder : public rt::PictureDecoder {
  public:
   WicDecoder();
@@ -34,9 +34,10 @@ class WicDecoder : public rt::PictureDecoder {
 
   // Starts the worker, unless it runs or has ended.
   void Warm();
-  // Has the worker decode `picture`; only the first picture asked for counts.
+  // Names the picture for the worker to decode, nullptr for none; ignored once it has begun.
   void Prefetch(rt::PictureRef picture);
-  // Stops the worker and drops pixels nobody took. Later Warm and Prefetch calls do nothing.
+  // Drops pixels nobody took and lets the worker end, without waiting for a decode in progress.
+  // Later Warm and Prefetch calls do nothing.
   void EndPrefetch();
 
  private:
@@ -51,6 +52,7 @@ class WicDecoder : public rt::PictureDecoder {
   std::condition_variable wake_;
   bool stop_ = false;
   rt::PictureRef request_;
+  bool started_ = false;  // the worker has taken up the request
   bool prefetch_done_ = false;
   std::optional<rt::RgbaImage> prefetched_;
 };

@@ -103,6 +103,7 @@ class Win32Process : public rt::Platform, public Services {
     std::string caption;           // as last given to the window
     bool closing = false;          // the runtime is destroying it; no notice back
     bool natives_created = false;  // made on the first show
+    bool appeared = false;         // shown at least once
   };
 
   static LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);

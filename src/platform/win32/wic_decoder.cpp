@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "platform/runtime/runtime_error.h"
 
@@ -82,6 +83,32 @@ void FrameOffset(IWICBitmapFrameDecode* frame, int& left, int& top) {
   read(L"/imgdesc/Top", top);
 }
 
+constexpr int kBandRows = 64;
+
+// Copies a frame of 24-bit B, G, R pixels into `pixels` as B, G, R, 255, a band of rows at a time.
+void CopyBgr(IWICBitmapFrameDecode* frame, rt::RgbaImage& pixels) {
+  const auto width = static_cast<std::size_t>(pixels.width);
+  const std::size_t stride = (width * 3 + 3) & ~std::size_t{3};
+  std::vector<std::uint8_t> band_bytes(stride * kBandRows);
+  for (int y = 0; y < pixels.height; y += kBandRows) {
+    int rows = std::min(kBandRows, pixels.height - y);
+    WICRect band{0, y, pixels.width, rows};
+    Check(frame->CopyPixels(&band, static_cast<UINT>(stride),
+                            static_cast<UINT>(stride * static_cast<std::size_t>(rows)),
+                            band_bytes.data()));
+    for (int r = 0; r < rows; ++r) {
+      const std::uint8_t* in = band_bytes.data() + stride * static_cast<std::size_t>(r);
+      std::uint8_t* out = pixels.Row(y + r);
+      for (std::size_t x = 0; x < width; ++x, in += 3, out += 4) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = 255;
+      }
+    }
+  }
+}
+
 rt::RgbaImage DecodeWith(IWICImagingFactory* factory, const rt::Picture& picture) {
   auto bytes = picture.Bytes();
   if (bytes.empty() || bytes.size() > 0xFFFFFFFFu) throw rt::RuntimeError::InvalidPicture();
@@ -103,20 +130,29 @@ rt::RgbaImage DecodeWith(IWICImagingFactory* factory, const rt::Picture& picture
     throw rt::RuntimeError::InvalidPicture();
   }
 
-  // Straight (not premultiplied) B, G, R, A, the order a Windows bitmap wants, so a frame composed
-  // from these pixels is presented as it is. A GIF's transparent colour comes out with alpha 0.
-  Com<IWICFormatConverter> converter;
-  Check(factory->CreateFormatConverter(converter.Out()));
-  Check(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
-                              nullptr, 0.0, WICBitmapPaletteTypeCustom));
   rt::RgbaImage pixels;
   pixels.Resize(static_cast<int>(width), static_cast<int>(height));
-  // In bands of rows, so that the converter's own buffer stays a band, not a second picture.
-  for (int y = 0; y < pixels.height; y += 64) {
-    WICRect band{0, y, pixels.width, std::min(64, pixels.height - y)};
-    Check(converter->CopyPixels(
-        &band, static_cast<UINT>(pixels.Stride()),
-        static_cast<UINT>(pixels.Stride() * static_cast<std::size_t>(band.Height)), pixels.Row(y)));
+  WICPixelFormatGUID native{};
+  if (picture.Opaque() && SUCCEEDED(frame->GetPixelFormat(&native)) &&
+      native == GUID_WICPixelFormat24bppBGR) {
+    // A colour JPEG comes as B, G, R: widening it here is quicker than the general converter.
+    CopyBgr(frame.Get(), pixels);
+  } else {
+    // Straight (not premultiplied) B, G, R, A, the order a Windows bitmap wants, so a frame
+    // composed from these pixels is presented as it is. A GIF's transparent colour comes out with
+    // alpha 0.
+    Com<IWICFormatConverter> converter;
+    Check(factory->CreateFormatConverter(converter.Out()));
+    Check(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
+                                nullptr, 0.0, WICBitmapPaletteTypeCustom));
+    // In bands of rows, so that the converter's own buffer stays a band, not a second picture.
+    for (int y = 0; y < pixels.height; y += kBandRows) {
+      WICRect band{0, y, pixels.width, std::min(kBandRows, pixels.height - y)};
+      Check(converter->CopyPixels(
+          &band, static_cast<UINT>(pixels.Stride()),
+          static_cast<UINT>(pixels.Stride() * static_cast<std::size_t>(band.Height)),
+          pixels.Row(y)));
+    }
   }
   // Transparent is all zero and everything else fully opaque, whatever the codec left in
   // the colour channels, so every decoder hands the compositor the same pixels.

@@ -156,37 +156,42 @@ double BlackFractionOutside(const Image& screen, const RECT& keep) {
   return total == 0 ? 1.0 : static_cast<double>(black) / total;
 }
 
-int DifferingPixels(const Image& screen, const Image& picture, POINT origin) {
+namespace {
+
+// Calls `found(x, y)` for each screen pixel of the picture's visible part that differs from it
+// by more than the logo threshold.
+template <typename Found>
+void ForEachDifferingPixel(const Image& screen, const Image& picture, POINT origin, Found&& found) {
   RECT visible = VisiblePart(screen, picture, origin);
-  int count = 0;
   for (int y = visible.top; y < visible.bottom; ++y) {
     for (int x = visible.left; x < visible.right; ++x) {
       if (MaxChannelDifference(screen.At(x, y), picture.At(x - origin.x, y - origin.y)) >
           kLogoDifference) {
-        ++count;
+        found(x, y);
       }
     }
   }
+}
+
+}  // namespace
+
+int DifferingPixels(const Image& screen, const Image& picture, POINT origin) {
+  int count = 0;
+  ForEachDifferingPixel(screen, picture, origin, [&](int, int) { ++count; });
   return count;
 }
 
 std::optional<RECT> FindLogo(const Image& screen, const Image& picture, POINT origin) {
   // The pixels that differ from the picture mark out the logo's opaque part.
-  RECT visible = VisiblePart(screen, picture, origin);
   RECT marked{LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
   int count = 0;
-  for (int y = visible.top; y < visible.bottom; ++y) {
-    for (int x = visible.left; x < visible.right; ++x) {
-      if (MaxChannelDifference(screen.At(x, y), picture.At(x - origin.x, y - origin.y)) >
-          kLogoDifference) {
-        ++count;
-        marked.left = std::min<LONG>(marked.left, x);
-        marked.top = std::min<LONG>(marked.top, y);
-        marked.right = std::max<LONG>(marked.right, x + 1);
-        marked.bottom = std::max<LONG>(marked.bottom, y + 1);
-      }
-    }
-  }
+  ForEachDifferingPixel(screen, picture, origin, [&](int x, int y) {
+    ++count;
+    marked.left = std::min<LONG>(marked.left, x);
+    marked.top = std::min<LONG>(marked.top, y);
+    marked.right = std::max<LONG>(marked.right, x + 1);
+    marked.bottom = std::max<LONG>(marked.bottom, y + 1);
+  });
   if (count < 50) return std::nullopt;
 
   // The logo's opaque bounds within its own image.

@@ -317,13 +317,8 @@ LRESULT Win32Process::OnFormMessage(FormWindow& w, UINT msg, WPARAM wparam, LPAR
     case WM_CLOSE:
       runtime_.FormCloseRequested(*form);
       return 0;
-    case WM_QUERYENDSESSION:
-      return TRUE;
-    case WM_ENDSESSION:
-      // Log-off or shut-down: the cursor and the running flag are put back before the end.
-      if (wparam) runtime_.EndProgram(0);
-      return 0;
     default:
+      if (LRESULT result; OnSessionEnd(msg, wparam, result)) return result;
       return DefWindowProcW(hwnd, msg, wparam, lparam);
   }
 }

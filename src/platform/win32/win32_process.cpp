@@ -184,13 +184,23 @@ LRESULT Win32Process::OnApplicationMessage(HWND hwnd, UINT msg, WPARAM wparam, L
       // How the preview's form ends the program, and how anyone else may.
       runtime_.EndProgram(0);
       return 0;
+    default:
+      if (LRESULT result; OnSessionEnd(msg, wparam, result)) return result;
+      return DefWindowProcW(hwnd, msg, wparam, lparam);
+  }
+}
+
+bool Win32Process::OnSessionEnd(UINT msg, WPARAM wparam, LRESULT& result) {
+  switch (msg) {
     case WM_QUERYENDSESSION:
-      return TRUE;
+      result = TRUE;
+      return true;
     case WM_ENDSESSION:
       if (wparam) runtime_.EndProgram(0);
-      return 0;
+      result = 0;
+      return true;
     default:
-      return DefWindowProcW(hwnd, msg, wparam, lparam);
+      return false;
   }
 }
 

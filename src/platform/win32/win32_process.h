@@ -110,6 +110,9 @@ class Win32Process : public rt::Platform, public Services {
   static LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
   LRESULT OnApplicationMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
   LRESULT OnFormMessage(FormWindow& window, UINT msg, WPARAM wparam, LPARAM lparam);
+  // Log-off or shut-down, which reaches the owner and the saver's window alike: the program
+  // ends with the cursor and the running flag put back. True when `msg` was one of those.
+  bool OnSessionEnd(UINT msg, WPARAM wparam, LRESULT& result);
   void Paint(FormWindow& window);
   FormWindow* Find(HWND hwnd) const;
   FormWindow* Find(const rt::Form& form) const;

@@ -109,6 +109,7 @@ const RgbaImage& Compositor::Compose(const Form& form, float twips_per_pixel_x,
       Draw(pictures_.Natural(*layer.picture), layer.x, layer.y, layer.area);
     }
   }
+  // A full-size picture decoded only to make a stretched copy is let go again at once.
   pictures_.EndComposition();
   return frame_;
 }

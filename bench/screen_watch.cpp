@@ -10,10 +10,17 @@
 // drawn over one point (a logo at a random spot) does not hide the picture, and ends with status 0;
 // "timeout pid=<pid>" and status 1 when the pixels do not come within the timeout (20 s unless
 // given). Needs DISPLAY.
+//
+// It looks at the pixels each time the X server reports that something was drawn (the DAMAGE
+// extension), so that watching costs next to nothing while the program starts: polling the screen
+// every millisecond would keep the X server and a processor busy and slow down what it measures.
+// A look every 20 ms besides catches a report that does not come.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/types.h>
 #include <time.h>
 #include <unistd.h>
@@ -56,6 +63,24 @@ int ChannelDistance(unsigned long pixel, unsigned long mask, int want) {
   return std::abs(have - want);
 }
 
+// How many of the expected pixels the screen shows now.
+std::size_t Matching(Display* display, Window root, const Visual* visual,
+                     const std::vector<Expected>& expected, int tolerance) {
+  std::size_t matching = 0;
+  for (const Expected& e : expected) {
+    XImage* image = XGetImage(display, root, e.x, e.y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) continue;
+    unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    if (ChannelDistance(pixel, visual->red_mask, e.r) <= tolerance &&
+        ChannelDistance(pixel, visual->green_mask, e.g) <= tolerance &&
+        ChannelDistance(pixel, visual->blue_mask, e.b) <= tolerance) {
+      ++matching;
+    }
+  }
+  return matching;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +121,16 @@ int main(int argc, char** argv) {
   Window root = DefaultRootWindow(display);
   Visual* visual = DefaultVisual(display, DefaultScreen(display));
 
+  // Drawing anywhere on the screen, in any window, raises a report on the root window.
+  int damage_event = 0, damage_error = 0;
+  Damage damage = 0;
+  if (XDamageQueryExtension(display, &damage_event, &damage_error)) {
+    damage = XDamageCreate(display, root, XDamageReportNonEmpty);
+  }
+  XSync(display, False);
+  constexpr int kPollMs = 1;       // without the extension
+  constexpr int kFallbackMs = 20;  // with it
+
   double start = NowMs();
   pid_t pid = fork();
   if (pid < 0) return Usage("cannot start the program");
@@ -113,25 +148,30 @@ int main(int argc, char** argv) {
   }
 
   while (NowMs() - start < timeout_s * 1e3) {
-    std::size_t matching = 0;
-    for (const Expected& e : expected) {
-      XImage* image = XGetImage(display, root, e.x, e.y, 1, 1, AllPlanes, ZPixmap);
-      if (!image) continue;
-      unsigned long pixel = XGetPixel(image, 0, 0);
-      XDestroyImage(image);
-      if (ChannelDistance(pixel, visual->red_mask, e.r) <= tolerance &&
-          ChannelDistance(pixel, visual->green_mask, e.g) <= tolerance &&
-          ChannelDistance(pixel, visual->blue_mask, e.b) <= tolerance) {
-        ++matching;
-      }
+    if (damage != 0) {
+      // Marks everything seen so far as looked at: the next drawing raises a new report.
+      XDamageSubtract(display, damage, None, None);
     }
-    if (matching >= need) {
+    if (Matching(display, root, visual, expected, tolerance) >= need) {
       std::printf("ready_ms=%.1f pid=%d\n", NowMs() - start, static_cast<int>(pid));
       std::fflush(stdout);
       return 0;
     }
-    timespec pause{0, 1000000};  // 1 ms between looks
-    nanosleep(&pause, nullptr);
+    if (damage == 0) {
+      timespec pause{0, kPollMs * 1000000L};
+      nanosleep(&pause, nullptr);
+      continue;
+    }
+    // Sleeps until the server reports drawing (or the fallback look is due), then reads what
+    // came.
+    if (XPending(display) == 0) {
+      pollfd fd{ConnectionNumber(display), POLLIN, 0};
+      poll(&fd, 1, kFallbackMs);
+    }
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+    }
   }
   std::printf("timeout pid=%d\n", static_cast<int>(pid));
   std::fflush(stdout);

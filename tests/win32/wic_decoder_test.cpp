@@ -158,29 +158,34 @@ TEST(WicDecoder, DataThatDoesNotDecodeRaisesTheInvalidPictureError) {
   EXPECT_EQ(decoder.Decode(*LogoPicture()).width, 233);
 }
 
-// The first picture's decode runs on a worker while the windows are set up; whatever order the
+// The first frame's decodes run on a worker while the windows are set up; whatever order the
 // pictures are then asked for in, each comes out exactly as a decoder without a worker makes it.
-TEST(WicDecoder, PrefetchedPictureComesOutAsAPlainDecodeDoes) {
+TEST(WicDecoder, PrefetchedPicturesComeOutAsAPlainDecodeDoes) {
   WicDecoder plain;
   rt::RgbaImage first = plain.Decode(*FullPicture(0));
   rt::RgbaImage second = plain.Decode(*FullPicture(1));
+  rt::RgbaImage logo = plain.Decode(*LogoPicture());
 
   WicDecoder decoder;
   decoder.Warm();
-  decoder.Prefetch(FullPicture(0));
-  // Replaces the first request unless the worker has begun it: either way, the one the worker
-  // did not take decodes on this thread.
-  decoder.Prefetch(FullPicture(1));
+  decoder.Prefetch({FullPicture(0)});
+  // Replaces the first request unless the worker has begun it: either way, what the worker did
+  // not take decodes on this thread.
+  decoder.Prefetch({FullPicture(1), LogoPicture()});
+  rt::RgbaImage got_logo = decoder.Decode(*LogoPicture());
   rt::RgbaImage got_second = decoder.Decode(*FullPicture(1));
   rt::RgbaImage got_first = decoder.Decode(*FullPicture(0));
   EXPECT_EQ(got_first.width, first.width);
   EXPECT_EQ(got_first.height, first.height);
   EXPECT_TRUE(got_first.pixels == first.pixels);
   EXPECT_TRUE(got_second.pixels == second.pixels);
-  // Taken once: the picture decodes again, the same, after the worker's copy is gone.
-  EXPECT_TRUE(decoder.Decode(*FullPicture(0)).pixels == first.pixels);
+  EXPECT_EQ(got_logo.width, 233);
+  EXPECT_TRUE(got_logo.pixels == logo.pixels);
+  // Taken once: a picture decodes again, the same, after the worker's copy is gone.
+  EXPECT_TRUE(decoder.Decode(*FullPicture(1)).pixels == second.pixels);
+  EXPECT_TRUE(decoder.Decode(*LogoPicture()).pixels == logo.pixels);
   decoder.EndPrefetch();
-  decoder.Prefetch(FullPicture(2));  // ignored once ended
+  decoder.Prefetch({FullPicture(2)});  // ignored once ended
   EXPECT_EQ(decoder.Decode(*FullPicture(2)).width, plain.Decode(*FullPicture(2)).width);
 }
 
@@ -191,19 +196,21 @@ TEST(WicDecoder, PrefetchedDataThatDoesNotDecodeStillRaisesTheInvalidPictureErro
   auto picture = std::make_shared<const rt::Picture>(rt::PictureFormat::kJpeg,
                                                      std::span<const std::uint8_t>(bad_jpeg));
   WicDecoder decoder;
-  decoder.Prefetch(picture);
+  decoder.Prefetch({picture, LogoPicture()});
   try {
     decoder.Decode(*picture);
     ADD_FAILURE() << "decoded";
   } catch (const rt::RuntimeError& e) {
     EXPECT_EQ(e.Number(), rt::err::kInvalidPicture);
   }
+  // The worker goes on to the next picture after one that fails.
+  EXPECT_EQ(decoder.Decode(*LogoPicture()).width, 233);
 }
 
 // Ending the worker while it may still be decoding neither hangs nor leaves the decoder broken.
 TEST(WicDecoder, EndingThePrefetchWhileItRunsLeavesTheDecoderWorking) {
   WicDecoder decoder;
-  decoder.Prefetch(FullPicture(3));
+  decoder.Prefetch({FullPicture(3), LogoPicture()});
   decoder.EndPrefetch();
   WicDecoder plain;
   EXPECT_TRUE(decoder.Decode(*FullPicture(3)).pixels == plain.Decode(*FullPicture(3)).pixels);

@@ -2,7 +2,9 @@
 // runtime's events.
 #include <windowsx.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/runtime/controls.h"
 #include "platform/runtime/runtime_error.h"
@@ -56,15 +58,29 @@ std::int16_t ButtonsHeld(WPARAM wparam) {
   return buttons;
 }
 
-// The picture a form shows in front when it first appears: its frontmost visible picture box that
-// has a picture and a size. Its decode can start before the window is up.
-rt::PictureRef FrontPicture(const rt::Form& form) {
+bool Showing(const rt::Control& c) {
+  return c.Visible() && c.Width() > 0 && c.Height() > 0;
+}
+
+// What a form shows in front when it first appears: the picture of its frontmost showing picture
+// box that has one, then the pictures of the images on that box (a logo), each once. Their
+// decodes can start before the window is up.
+std::vector<rt::PictureRef> FrontPictures(const rt::Form& form) {
+  std::vector<rt::PictureRef> pictures;
   for (const rt::Control* c : form.Children().FrontToBack()) {
     const auto* box = dynamic_cast<const rt::PictureBox*>(c);
-    if (!box || !box->Visible()) continue;
-    if (box->Picture() && box->Width() > 0 && box->Height() > 0) return box->Picture();
+    if (!box || !Showing(*box) || !box->Picture()) continue;
+    pictures.push_back(box->Picture());
+    for (const rt::Control* child : box->Children().FrontToBack()) {
+      const auto* image = dynamic_cast<const rt::Image*>(child);
+      if (!image || !Showing(*image) || !image->Picture() || image->Stretch()) continue;
+      if (std::find(pictures.begin(), pictures.end(), image->Picture()) == pictures.end()) {
+        pictures.push_back(image->Picture());
+      }
+    }
+    break;
   }
-  return nullptr;
+  return pictures;
 }
 
 bool IsChildWindow(HWND hwnd) {
@@ -114,6 +130,12 @@ rt::FrameSizePx Win32Process::FrameSize(const rt::Form& form) {
 }
 
 Hwnd Win32Process::CreateFormWindow(rt::Form& form) {
+  // What the form will show first starts decoding now, before anything of the window system, whose
+  // start-up (the first window of the program is this form's owner) takes a while; changes before
+  // the form appears may name other pictures (see SyncFormWindow and ControlChanged).
+  decoder_.Prefetch(FrontPictures(form));
+  HWND owner = ApplicationWindow();
+
   static const bool registered = [this] {
     WNDCLASSEXW c{};
     c.cbSize = sizeof c;
@@ -136,7 +158,7 @@ Hwnd Win32Process::CreateFormWindow(rt::Form& form) {
       s.ex_style, kFormClass, Widen(form.Caption()).c_str(), s.style,
       ToPixels(form.Left(), screen.TwipsPerPixelX), ToPixels(form.Top(), screen.TwipsPerPixelY),
       ToPixels(form.Width(), screen.TwipsPerPixelX), ToPixels(form.Height(), screen.TwipsPerPixelY),
-      application_window_, nullptr, instance_, this);
+      owner, nullptr, instance_, this);
   if (!hwnd) throw rt::RuntimeError::InvalidProcedureCall();
   w.hwnd = hwnd;
   w.caption = form.Caption();
@@ -147,9 +169,6 @@ Hwnd Win32Process::CreateFormWindow(rt::Form& form) {
   if (NativeControls::Wanted(form)) {
     w.controls = std::make_unique<NativeControls>(runtime_, form, hwnd);
   }
-  // The picture it will show first starts decoding now, beside the window's set-up; changes
-  // before it appears may name another (see SyncFormWindow and ControlChanged).
-  decoder_.Prefetch(FrontPicture(form));
   return reinterpret_cast<Hwnd>(hwnd);
 }
 
@@ -190,7 +209,7 @@ void Win32Process::SyncFormWindow(rt::Form& form) {
   }
 
   bool visible = (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
-  if (!w->appeared) decoder_.Prefetch(FrontPicture(form));
+  if (!w->appeared) decoder_.Prefetch(FrontPictures(form));
   if (form.Shown() && !visible) {
     w->appeared = true;
     if (w->controls && !w->natives_created) {
@@ -224,7 +243,7 @@ void Win32Process::SyncFormWindow(rt::Form& form) {
 void Win32Process::ControlChanged(rt::Form& form, rt::Control& control) {
   FormWindow* w = Find(form);
   if (!w || w->closing) return;
-  if (!w->appeared) decoder_.Prefetch(FrontPicture(form));
+  if (!w->appeared) decoder_.Prefetch(FrontPictures(form));
   if (w->controls) w->controls->Sync(control);
 }
 

@@ -16,8 +16,8 @@ namespace {
 
 // COM stays initialised on a thread from its first decode until the thread ends.
 struct ComApartment {
-  ComApartment() {
-    HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  explicit ComApartment(DWORD model = COINIT_APARTMENTTHREADED) {
+    HRESULT hr = CoInitializeEx(nullptr, model);
     owned = hr == S_OK || hr == S_FALSE;  // RPC_E_CHANGED_MODE: someone else's, still usable
   }
   ~ComApartment() {
@@ -220,12 +220,12 @@ void WicDecoder::Warm() {
   worker_ = std::thread([this] { Prefetcher(); });
 }
 
-void WicDecoder::Prefetch(rt::PictureRef picture) {
+void WicDecoder::Prefetch(std::vector<rt::PictureRef> pictures) {
   if (prefetch_over_) return;
   Warm();
   std::lock_guard lock(mutex_);
   if (started_) return;  // too late to change its mind
-  request_ = std::move(picture);
+  request_ = std::move(pictures);
   wake_.notify_all();
 }
 
@@ -238,8 +238,8 @@ void WicDecoder::EndPrefetch() {
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
-    busy = started_ && !prefetch_done_;
-    prefetched_.reset();
+    busy = started_ && decoded_ < request_.size();
+    prefetched_.clear();
     wake_.notify_all();
   }
   prefetch_over_ = true;
@@ -249,42 +249,48 @@ void WicDecoder::EndPrefetch() {
 }
 
 // The worker: its own apartment and factory, made while the user-interface thread sets up the
-// windows, then the one picture it is asked for.
+// windows, then the pictures it is asked for, one after the other.
 void WicDecoder::Prefetcher() {
-  ComApartment apartment;
+  // Multithreaded: a single-threaded apartment makes a hidden window, which would start the
+  // window system on this thread too, while the user-interface thread is busy starting it.
+  ComApartment apartment(COINIT_MULTITHREADED);
   IWICImagingFactory* factory = CreateFactory();
-  std::optional<rt::RgbaImage> pixels;
   std::unique_lock lock(mutex_);
-  wake_.wait(lock, [this] { return stop_ || request_; });
+  wake_.wait(lock, [this] { return stop_ || !request_.empty(); });
   if (!stop_) {
     started_ = true;
-    rt::PictureRef picture = request_;
+    prefetched_.resize(request_.size());
+  }
+  while (!stop_ && decoded_ < request_.size()) {
+    rt::PictureRef picture = request_[decoded_];
     lock.unlock();
+    std::optional<rt::RgbaImage> pixels;
     try {
-      if (factory) pixels = DecodeWith(factory, *picture);
+      if (factory && picture) pixels = DecodeWith(factory, *picture);
     } catch (...) {
       // Decode on the user-interface thread raises the error, or whatever this was, again.
     }
     lock.lock();
-    if (!stop_) prefetched_ = std::move(pixels);
-    prefetch_done_ = true;
+    if (!stop_) prefetched_[decoded_] = std::move(pixels);
+    ++decoded_;
     wake_.notify_all();
   }
   lock.unlock();
-  pixels.reset();
   if (factory) factory->Release();
 }
 
 rt::RgbaImage WicDecoder::Decode(const rt::Picture& picture) {
   if (!prefetch_over_ && worker_.joinable()) {
     std::unique_lock lock(mutex_);
-    if (request_ && SameData(*request_, picture)) {
+    for (std::size_t i = 0; i < request_.size(); ++i) {
+      if (!request_[i] || !SameData(*request_[i], picture)) continue;
       // Asked for, so the worker takes it up if it has not yet.
-      wake_.wait(lock, [this] { return prefetch_done_; });
-      std::optional<rt::RgbaImage> pixels = std::move(prefetched_);
-      prefetched_.reset();
-      request_.reset();
+      wake_.wait(lock, [this, i] { return decoded_ > i; });
+      std::optional<rt::RgbaImage> pixels;
+      if (i < prefetched_.size()) pixels.swap(prefetched_[i]);
+      request_[i].reset();  // taken once; a later decode is a fresh one
       if (pixels) return std::move(*pixels);
+      break;
     }
   }
   return DecodeWith(Factory(), picture);

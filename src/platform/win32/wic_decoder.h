@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/runtime/picture.h"
 #include "platform/runtime/picture_decoder.h"
@@ -17,11 +18,11 @@ namespace rivo::win32 {
 // invalid-picture error. The factory is made on first use, on the thread that decodes, which
 // initialises COM there once for the thread's life. Link: windowscodecs, ole32, uuid.
 //
-// At start-up the first picture's decode can run beside the window set-up: Warm starts a worker
-// thread that loads the imaging component, Prefetch names the picture about to be shown (a later
-// call may change or withdraw it until the worker has begun), and Decode of that picture then
+// At start-up the first frame's decodes can run beside the window set-up: Warm starts a worker
+// thread that loads the imaging component, Prefetch names the pictures about to be shown (a later
+// call may change or withdraw them until the worker has begun), and Decode of one of them then
 // takes the worker's pixels (the same ones it would make itself) instead of decoding again.
-// EndPrefetch ends it for good: it is one picture's head start, not a second decoder.
+// EndPrefetch ends it for good: it is the first frame's head start, not a second decoder.
 class WicDecoder : public rt::PictureDecoder {
  public:
   WicDecoder();
@@ -34,8 +35,9 @@ class WicDecoder : public rt::PictureDecoder {
 
   // Starts the worker, unless it runs or has ended.
   void Warm();
-  // Names the picture for the worker to decode, nullptr for none; ignored once it has begun.
-  void Prefetch(rt::PictureRef picture);
+  // Names the pictures for the worker to decode, in the order they are wanted (none for none);
+  // ignored once it has begun.
+  void Prefetch(std::vector<rt::PictureRef> pictures);
   // Drops pixels nobody took and lets the worker end, without waiting for a decode in progress.
   // Later Warm and Prefetch calls do nothing.
   void EndPrefetch();
@@ -51,10 +53,12 @@ class WicDecoder : public rt::PictureDecoder {
   std::mutex mutex_;            // guards what follows
   std::condition_variable wake_;
   bool stop_ = false;
-  rt::PictureRef request_;
+  std::vector<rt::PictureRef> request_;
   bool started_ = false;  // the worker has taken up the request
-  bool prefetch_done_ = false;
-  std::optional<rt::RgbaImage> prefetched_;
+  // The first `decoded_` of the requested pictures are done; each one's pixels wait in
+  // `prefetched_` until taken (empty where the decode failed or the pixels were taken).
+  std::size_t decoded_ = 0;
+  std::vector<std::optional<rt::RgbaImage>> prefetched_;
 };
 
 }  // namespace rivo::win32

@@ -17,7 +17,13 @@ Win32Process::Win32Process(HINSTANCE instance, std::string command_line)
   LARGE_INTEGER frequency{};
   QueryPerformanceFrequency(&frequency);
   clock_frequency_ = frequency.QuadPart > 0 ? static_cast<std::uint64_t>(frequency.QuadPart) : 1;
+  // The imaging component loads on the decoder's worker while this thread starts the window
+  // system, so that the first picture can begin decoding as soon as it is known.
+  decoder_.Warm();
+}
 
+HWND Win32Process::ApplicationWindow() {
+  if (application_window_ || runtime_.Ended()) return application_window_;
   WNDCLASSEXW app{};
   app.cbSize = sizeof app;
   app.lpfnWndProc = ApplicationProc;
@@ -28,6 +34,7 @@ Win32Process::Win32Process(HINSTANCE instance, std::string command_line)
   // Hidden for its whole life: it owns the form windows and ends the program when closed.
   application_window_ = CreateWindowExW(0, kApplicationClass, L"Rivo", WS_POPUP, 0, 0, 0, 0,
                                         nullptr, nullptr, instance_, this);
+  return application_window_;
 }
 
 Win32Process::~Win32Process() {
@@ -58,10 +65,15 @@ int Win32Process::RunUntilEnded() {
 
 rt::ScreenMetrics Win32Process::Screen() {
   rt::ScreenMetrics m;
-  m.width_px = GetSystemMetrics(SM_CXSCREEN);
-  m.height_px = GetSystemMetrics(SM_CYSCREEN);
-  // The system's DPI is fixed for a process's life; asking the display for it costs a round
-  // trip, and the runtime asks for the screen at nearly every change of a form.
+  // Asking the display costs a round trip, and the runtime asks for the screen at nearly every
+  // change of a form: the size is kept until the display says it changed, and the system's DPI
+  // is fixed for a process's life.
+  if (screen_width_ <= 0 || screen_height_ <= 0) {
+    screen_width_ = GetSystemMetrics(SM_CXSCREEN);
+    screen_height_ = GetSystemMetrics(SM_CYSCREEN);
+  }
+  m.width_px = screen_width_;
+  m.height_px = screen_height_;
   if (dpi_x_ <= 0) {
     if (HDC dc = GetDC(nullptr)) {
       dpi_x_ = GetDeviceCaps(dc, LOGPIXELSX);
@@ -180,6 +192,9 @@ LRESULT CALLBACK Win32Process::ApplicationProc(HWND hwnd, UINT msg, WPARAM wpara
 
 LRESULT Win32Process::OnApplicationMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {
+    case WM_DISPLAYCHANGE:
+      screen_width_ = screen_height_ = 0;
+      return DefWindowProcW(hwnd, msg, wparam, lparam);
     case WM_CLOSE:
       // How the preview's form ends the program, and how anyone else may.
       runtime_.EndProgram(0);

@@ -28,7 +28,9 @@ class Win32Process : public rt::Platform, public Services {
   Win32Process& operator=(const Win32Process&) = delete;
 
   rt::Runtime& Runtime() { return runtime_; }
-  HWND ApplicationWindow() const { return application_window_; }
+  // The hidden window that owns the form windows, made with the first of them (or when asked for
+  // here); nullptr once the program has ended.
+  HWND ApplicationWindow();
   // The window of a loaded form, or nullptr.
   HWND WindowOf(const rt::Form& form) const;
   NativeControls* ControlsOf(const rt::Form& form) const;
@@ -130,6 +132,8 @@ class Win32Process : public rt::Platform, public Services {
   HWND application_window_ = nullptr;
   std::map<HWND, std::unique_ptr<FormWindow>> windows_;
   std::uint64_t clock_frequency_ = 1;
+  int screen_width_ = 0;  // the display's, until it changes
+  int screen_height_ = 0;
   int dpi_x_ = 0;  // the display's, asked for once
   int dpi_y_ = 0;
   int wakeups_ = 0;

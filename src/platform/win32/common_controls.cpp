@@ -1,5 +1,7 @@
 #include "platform/win32/common_controls.h"
 
+#include "platform/win32/library_exports.h"
+
 namespace rivo::win32::common_controls {
 
 namespace {
@@ -11,12 +13,6 @@ struct Library {
   decltype(&::DefSubclassProc) def_subclass = nullptr;
 };
 
-template <typename F>
-void Bind(HMODULE module, const char* name, F& f) {
-  // GetProcAddress hands back a generic pointer; the export's real type is F.
-  f = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 // Loaded on the user-interface thread the first time it is asked for, and kept for the
 // program's life like a static import would be.
 const Library& Get() {
@@ -24,10 +20,10 @@ const Library& Get() {
     Library l;
     HMODULE module = LoadLibraryW(L"comctl32.dll");
     if (!module) return l;
-    Bind(module, "InitCommonControlsEx", l.init);
-    Bind(module, "SetWindowSubclass", l.set_subclass);
-    Bind(module, "RemoveWindowSubclass", l.remove_subclass);
-    Bind(module, "DefSubclassProc", l.def_subclass);
+    BindExport(module, "InitCommonControlsEx", l.init);
+    BindExport(module, "SetWindowSubclass", l.set_subclass);
+    BindExport(module, "RemoveWindowSubclass", l.remove_subclass);
+    BindExport(module, "DefSubclassProc", l.def_subclass);
     return l;
   }();
   return library;

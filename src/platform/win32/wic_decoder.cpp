@@ -9,19 +9,43 @@
 #include <vector>
 
 #include "platform/runtime/runtime_error.h"
+#include "platform/win32/library_exports.h"
 
 namespace rivo::win32 {
 
 namespace {
 
+// COM's library, loaded by name the first time it is needed rather than with the program: at
+// start-up that is on the decoder's worker, so the program's own start does not wait for it and
+// the libraries it brings. Kept for the program's life, as a static import would be.
+struct Ole32 {
+  decltype(&::CoInitializeEx) initialize = nullptr;
+  decltype(&::CoUninitialize) uninitialize = nullptr;
+  decltype(&::CoCreateInstance) create_instance = nullptr;
+  decltype(&::PropVariantClear) clear_variant = nullptr;
+};
+
+const Ole32& Ole() {
+  static const Ole32 ole = [] {
+    Ole32 o;
+    HMODULE module = LoadLibraryW(L"ole32.dll");
+    BindExport(module, "CoInitializeEx", o.initialize);
+    BindExport(module, "CoUninitialize", o.uninitialize);
+    BindExport(module, "CoCreateInstance", o.create_instance);
+    BindExport(module, "PropVariantClear", o.clear_variant);
+    return o;
+  }();
+  return ole;
+}
+
 // COM stays initialised on a thread from its first decode until the thread ends.
 struct ComApartment {
   explicit ComApartment(DWORD model = COINIT_APARTMENTTHREADED) {
-    HRESULT hr = CoInitializeEx(nullptr, model);
+    HRESULT hr = Ole().initialize ? Ole().initialize(nullptr, model) : E_FAIL;
     owned = hr == S_OK || hr == S_FALSE;  // RPC_E_CHANGED_MODE: someone else's, still usable
   }
   ~ComApartment() {
-    if (owned) CoUninitialize();
+    if (owned) Ole().uninitialize();
   }
   ComApartment(const ComApartment&) = delete;
   ComApartment& operator=(const ComApartment&) = delete;
@@ -77,7 +101,7 @@ void FrameOffset(IWICBitmapFrameDecode* frame, int& left, int& top) {
     if (SUCCEEDED(reader->GetMetadataByName(name, &value)) && value.vt == VT_UI2) {
       out = value.uiVal;
     }
-    PropVariantClear(&value);
+    if (Ole().clear_variant) Ole().clear_variant(&value);
   };
   read(L"/imgdesc/Left", left);
   read(L"/imgdesc/Top", top);
@@ -187,8 +211,9 @@ rt::RgbaImage DecodeWith(IWICImagingFactory* factory, const rt::Picture& picture
 
 IWICImagingFactory* CreateFactory() {
   IWICImagingFactory* factory = nullptr;
-  HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IWICImagingFactory, reinterpret_cast<void**>(&factory));
+  if (!Ole().create_instance) return nullptr;
+  HRESULT hr = Ole().create_instance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_IWICImagingFactory, reinterpret_cast<void**>(&factory));
   return SUCCEEDED(hr) ? factory : nullptr;
 }
 

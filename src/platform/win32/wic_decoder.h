@@ -16,7 +16,8 @@ namespace rivo::win32 {
 // Decodes the embedded pictures (JPEG, GIF, icon) from memory with Windows Imaging Component.
 // A GIF's transparent colour becomes alpha 0; data that does not decode raises the runtime's
 // invalid-picture error. The factory is made on first use, on the thread that decodes, which
-// initialises COM there once for the thread's life. Link: windowscodecs, ole32, uuid.
+// initialises COM there once for the thread's life. COM's library (ole32) is loaded by name on
+// first use. Link: uuid.
 //
 // At start-up the first frame's decodes can run beside the window set-up: Warm starts a worker
 // thread that loads the imaging component, Prefetch names the pictures about to be shown (a later

@@ -117,30 +117,25 @@ std::optional<T> TryTextToInt(std::string_view text) {
   return v;
 }
 
-template <typename T>
-T Checked(std::int64_t v) {
-  return Narrow<T>(v);
-}
-
 }  // namespace
 
 std::int16_t AddI16(std::int16_t a, std::int16_t b) {
-  return Checked<std::int16_t>(std::int64_t{a} + b);
+  return Narrow<std::int16_t>(std::int64_t{a} + b);
 }
 std::int16_t SubI16(std::int16_t a, std::int16_t b) {
-  return Checked<std::int16_t>(std::int64_t{a} - b);
+  return Narrow<std::int16_t>(std::int64_t{a} - b);
 }
 std::int16_t MulI16(std::int16_t a, std::int16_t b) {
-  return Checked<std::int16_t>(std::int64_t{a} * b);
+  return Narrow<std::int16_t>(std::int64_t{a} * b);
 }
 std::int32_t AddI32(std::int32_t a, std::int32_t b) {
-  return Checked<std::int32_t>(std::int64_t{a} + b);
+  return Narrow<std::int32_t>(std::int64_t{a} + b);
 }
 std::int32_t SubI32(std::int32_t a, std::int32_t b) {
-  return Checked<std::int32_t>(std::int64_t{a} - b);
+  return Narrow<std::int32_t>(std::int64_t{a} - b);
 }
 std::int32_t MulI32(std::int32_t a, std::int32_t b) {
-  return Checked<std::int32_t>(std::int64_t{a} * b);
+  return Narrow<std::int32_t>(std::int64_t{a} * b);
 }
 
 std::int16_t ToI16(std::int64_t v) {

@@ -10,18 +10,17 @@ void FormPainter::Paint(HDC dc, const rt::Form& form, float twips_per_pixel_x,
     ++compositions_;
   }
   const rt::RgbaImage& frame = compositor_.Frame();
-  width_ = frame.width;
-  height_ = frame.height;
-  if (width_ <= 0 || height_ <= 0) return;
+  const int width = frame.width, height = frame.height;
+  if (width <= 0 || height <= 0) return;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width_;
-  info.bmiHeader.biHeight = -height_;  // top-down rows
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down rows
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width_), static_cast<DWORD>(height_), 0, 0, 0,
-                    static_cast<UINT>(height_), frame.pixels.data(), &info, DIB_RGB_COLORS);
+  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
+                    static_cast<UINT>(height), frame.pixels.data(), &info, DIB_RGB_COLORS);
 }
 
 }  // namespace rivo::win32

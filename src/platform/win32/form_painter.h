@@ -26,8 +26,6 @@ class FormPainter {
 
  private:
   rt::Compositor compositor_;
-  int width_ = 0;
-  int height_ = 0;
   bool stale_ = true;
   int compositions_ = 0;
 };

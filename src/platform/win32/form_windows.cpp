@@ -8,6 +8,7 @@
 
 #include "platform/runtime/controls.h"
 #include "platform/runtime/runtime_error.h"
+#include "platform/win32/handles.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_process.h"
 
@@ -95,7 +96,7 @@ Win32Process::FormWindow* Win32Process::Find(HWND hwnd) const {
 }
 
 Win32Process::FormWindow* Win32Process::Find(const rt::Form& form) const {
-  FormWindow* w = Find(reinterpret_cast<HWND>(form.hWnd()));
+  FormWindow* w = Find(ToHwnd(form.hWnd()));
   return w && w->form == &form ? w : nullptr;
 }
 
@@ -169,7 +170,7 @@ Hwnd Win32Process::CreateFormWindow(rt::Form& form) {
   if (NativeControls::Wanted(form)) {
     w.controls = std::make_unique<NativeControls>(runtime_, form, hwnd);
   }
-  return reinterpret_cast<Hwnd>(hwnd);
+  return FromHwnd(hwnd);
 }
 
 void Win32Process::DestroyFormWindow(rt::Form& form) {

@@ -2,19 +2,13 @@
 // they are; only the types change.
 #include <algorithm>
 
+#include "platform/win32/handles.h"
 #include "platform/win32/password_library.h"
 #include "platform/win32/win32_process.h"
 
 namespace rivo::win32 {
 
 namespace {
-
-HWND ToHwnd(Hwnd h) {
-  return reinterpret_cast<HWND>(h);
-}
-Hwnd FromHwnd(HWND h) {
-  return reinterpret_cast<Hwnd>(h);
-}
 
 // The saver passes HKEY_CURRENT_USER by its 32-bit value; on 64-bit Windows the predefined
 // handle is that value sign-extended.

@@ -19,7 +19,7 @@
 #include "forms/built_in_pictures.h"
 #include "platform/headless/headless_desktop.h"
 #include "platform/headless/headless_process.h"
-#include "platform/headless/jpeg_gif_decoder.h"
+#include "platform/imaging/jpeg_gif_decoder.h"
 #include "platform/runtime/compositor.h"
 #include "platform/runtime/resample.h"
 #include "slideshow/frm_saver.h"
@@ -31,7 +31,7 @@ using rivo::FrmSaver;
 using rivo::SaverApi;
 using rivo::headless::HeadlessDesktop;
 using rivo::headless::HeadlessProcess;
-using rivo::headless::JpegGifDecoder;
+using rivo::imaging::JpegGifDecoder;
 using rivo::rt::Compositor;
 using rivo::rt::RgbaImage;
 

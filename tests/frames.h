@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "forms/built_in_pictures.h"
-#include "platform/headless/jpeg_gif_decoder.h"
+#include "platform/imaging/jpeg_gif_decoder.h"
 #include "platform/runtime/rgba_image.h"
 
 namespace rivo::testing {
 
 inline const rt::RgbaImage& DecodedPicture(int i) {
   static const std::vector<rt::RgbaImage> pictures = [] {
-    headless::JpegGifDecoder decoder;
+    imaging::JpegGifDecoder decoder;
     std::vector<rt::RgbaImage> out;
     for (int n = 0; n < 6; ++n) out.push_back(decoder.Decode(*FullPicture(n)));
     return out;
@@ -27,7 +27,7 @@ inline const rt::RgbaImage& DecodedPicture(int i) {
 
 inline const rt::RgbaImage& DecodedPreview(int i) {
   static const std::vector<rt::RgbaImage> previews = [] {
-    headless::JpegGifDecoder decoder;
+    imaging::JpegGifDecoder decoder;
     std::vector<rt::RgbaImage> out;
     for (int n = 0; n < 6; ++n) out.push_back(decoder.Decode(*PreviewPicture(n)));
     return out;
@@ -36,7 +36,7 @@ inline const rt::RgbaImage& DecodedPreview(int i) {
 }
 
 inline const rt::RgbaImage& DecodedLogo() {
-  static const rt::RgbaImage logo = headless::JpegGifDecoder().Decode(*LogoPicture());
+  static const rt::RgbaImage logo = imaging::JpegGifDecoder().Decode(*LogoPicture());
   return logo;
 }
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/headless/jpeg_gif_decoder.h"
+#include "platform/imaging/jpeg_gif_decoder.h"
 #include "platform/runtime/compositor.h"
 #include "platform/runtime/runtime.h"
 
@@ -27,7 +27,7 @@ class FormFrames {
     std::unique_ptr<rt::Compositor> compositor;
     bool stale = true;
   };
-  JpegGifDecoder decoder_;
+  imaging::JpegGifDecoder decoder_;
   std::map<const rt::Form*, Surface> surfaces_;
 };
 

@@ -1,4 +1,4 @@
-#include "platform/headless/jpeg_gif_decoder.h"
+#include "platform/imaging/jpeg_gif_decoder.h"
 
 #include <gif_lib.h>
 #include <turbojpeg.h>
@@ -9,7 +9,7 @@
 
 #include "platform/runtime/runtime_error.h"
 
-namespace rivo::headless {
+namespace rivo::imaging {
 namespace {
 
 // giflib reads through a callback; this is the memory it reads from.
@@ -116,4 +116,4 @@ rt::RgbaImage JpegGifDecoder::DecodeGif(const rt::Picture& picture) {
   return image;
 }
 
-}  // namespace rivo::headless
+}  // namespace rivo::imaging

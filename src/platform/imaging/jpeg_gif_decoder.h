@@ -2,7 +2,7 @@
 
 #include "platform/runtime/picture_decoder.h"
 
-namespace rivo::headless {
+namespace rivo::imaging {
 
 // Decodes the embedded pictures from memory: JPEG with libjpeg-turbo, GIF with giflib (its
 // transparent colour becoming alpha 0). Icons are the form's and the program file's; nothing here
@@ -23,4 +23,4 @@ class JpegGifDecoder : public rt::PictureDecoder {
   void* jpeg_ = nullptr;  // the TurboJPEG decompressor, made once and reused
 };
 
-}  // namespace rivo::headless
+}  // namespace rivo::imaging

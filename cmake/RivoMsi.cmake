@@ -16,35 +16,32 @@ if(NOT RIVO_WIXL OR NOT RIVO_MSIBUILD)
   message(FATAL_ERROR "wixl and msibuild build rivo.msi; install them with: tools/install-deps windows")
 endif()
 
-set(RIVO_MSI_SOURCE "${CMAKE_CURRENT_LIST_DIR}/../src/platform/win32/rivo.wxs")
-set(RIVO_MSI_ICON "${CMAKE_CURRENT_LIST_DIR}/../src/assets/rivo.ico")
-# Only the namespace of the derived codes; any fixed UUID would do, but it must never change.
-set(RIVO_MSI_CODE_NAMESPACE "5C0B7A51-2E47-4D1A-9F3C-8B6E0D2A4F17")
-
 function(rivo_add_msi target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT;VERSION;SAVER" "DEPENDS")
-  string(UUID product_code NAMESPACE ${RIVO_MSI_CODE_NAMESPACE} NAME "product ${arg_VERSION}"
-         TYPE SHA1 UPPER)
-  string(UUID package_code NAMESPACE ${RIVO_MSI_CODE_NAMESPACE} NAME "package ${arg_VERSION}"
-         TYPE SHA1 UPPER)
+  get_filename_component(source "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/platform/win32/rivo.wxs"
+                         ABSOLUTE)
+  get_filename_component(icon "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/assets/rivo.ico" ABSOLUTE)
+  # Only the namespace of the derived codes; any fixed UUID would do, but it must never change.
+  set(namespace "5C0B7A51-2E47-4D1A-9F3C-8B6E0D2A4F17")
+  string(UUID product_code NAMESPACE ${namespace} NAME "product ${arg_VERSION}" TYPE SHA1 UPPER)
+  string(UUID package_code NAMESPACE ${namespace} NAME "package ${arg_VERSION}" TYPE SHA1 UPPER)
   get_filename_component(saver_name "${arg_SAVER}" NAME)
   if(NOT saver_name STREQUAL "rivo.scr")
     message(FATAL_ERROR "rivo_add_msi: the saver must be named rivo.scr, not ${saver_name}")
   endif()
-  get_filename_component(source "${RIVO_MSI_SOURCE}" ABSOLUTE)
   # wixl finds the files it packs by relative name only (from its working directory), so they
   # are gathered in a folder of their own first.
   set(files "${arg_OUTPUT}.files")
   file(MAKE_DIRECTORY "${files}")
   add_custom_command(
     OUTPUT "${arg_OUTPUT}"
-    COMMAND "${CMAKE_COMMAND}" -E copy "${arg_SAVER}" "${RIVO_MSI_ICON}" "${files}"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${arg_SAVER}" "${icon}" "${files}"
     COMMAND "${RIVO_WIXL}" --arch x64 -D Version=${arg_VERSION} -D ProductCode=${product_code}
             -o "${arg_OUTPUT}.part" "${source}"
     COMMAND "${RIVO_MSIBUILD}" "${arg_OUTPUT}.part" -s "Rivo screen saver" Rivo "x64;1033"
             "{${package_code}}"
     COMMAND "${CMAKE_COMMAND}" -E rename "${arg_OUTPUT}.part" "${arg_OUTPUT}"
-    DEPENDS "${source}" "${RIVO_MSI_ICON}" "${arg_SAVER}" ${arg_DEPENDS}
+    DEPENDS "${source}" "${icon}" "${arg_SAVER}" ${arg_DEPENDS}
     COMMENT "Building ${arg_OUTPUT} (version ${arg_VERSION})"
     WORKING_DIRECTORY "${files}"
     VERBATIM)

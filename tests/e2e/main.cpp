@@ -1,6 +1,7 @@
 // The end-to-end test program: runs under Wine (or on Windows) beside the saver it starts.
 //
-//   rivo_e2e.exe --rivo-scr=<path to rivo.scr> [GoogleTest options]
+//   rivo_e2e.exe --rivo-scr=<path to rivo.scr> [--stand-in-password=<path to the tests'
+//                password.cpl>] [GoogleTest options]
 //
 // RIVO_SCR in the environment names the saver when the option is absent.
 #include <windows.h>
@@ -14,6 +15,7 @@
 
 #include "desktop.h"
 #include "saver_process.h"
+#include "stand_in_password.h"
 
 namespace {
 
@@ -53,6 +55,9 @@ int main(int argc, char** argv) {
   std::string path;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--rivo-scr=", 11) == 0) path = argv[i] + 11;
+    if (std::strncmp(argv[i], "--stand-in-password=", 20) == 0) {
+      rivo::e2e::StandInPasswordPath() = rivo::e2e::WindowsPath(argv[i] + 20);
+    }
   }
   if (path.empty() && std::getenv("RIVO_SCR") != nullptr) path = std::getenv("RIVO_SCR");
   if (path.empty()) {

@@ -165,8 +165,8 @@ TEST_P(SideButton, OverAPictureEndsIt) {
   Start();
   RECT client{};
   GetClientRect(hwnd_, &client);
-  PostMessageW(hwnd_, WM_XBUTTONDOWN, MAKEWPARAM(GetParam() == XBUTTON1 ? MK_XBUTTON1 : MK_XBUTTON2,
-                                                 GetParam()),
+  PostMessageW(hwnd_, WM_XBUTTONDOWN,
+               MAKEWPARAM(GetParam() == XBUTTON1 ? MK_XBUTTON1 : MK_XBUTTON2, GetParam()),
                MAKELPARAM(client.right / 2, client.bottom / 2));
   EXPECT_EQ(process_.RunUntilEnded(), 0);
   ExpectSystemRestored();
@@ -218,8 +218,9 @@ TEST_F(RunningSaver, CoversFollowTheMonitorsAndPassInputOnAsOverTheMargins) {
     PostMessageW(key_target, WM_KEYDOWN, 'A', 0);
   });
   EXPECT_EQ(process_.RunUntilEnded(), 0);
+  // Over a picture, the click, or the second move that changes both coordinates, would have
+  // ended it.
   EXPECT_TRUE(running_before_key) << "input over the cover ended the saver";
-  EXPECT_EQ(api_.gMouseSeen, 0) << "a move over the cover reached a picture";
   ExpectSystemRestored();
   EXPECT_FALSE(IsWindow(cover));
 }

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/form_frame.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services.h"
-#include "platform/win32/form_painter.h"
 #include "platform/win32/native_controls.h"
 #include "platform/win32/screen_covers.h"
 #include "platform/win32/wic_decoder.h"
@@ -102,10 +102,10 @@ class Win32Process : public rt::Platform, public Services {
  private:
   // What the process keeps for each form window.
   struct FormWindow {
-    FormWindow(rt::Form& f, rt::PictureDecoder& decoder) : form(&f), painter(decoder) {}
+    FormWindow(rt::Form& f, rt::PictureDecoder& decoder) : form(&f), frame(decoder) {}
     rt::Form* form = nullptr;
     HWND hwnd = nullptr;
-    FormPainter painter;
+    rt::FormFrame frame;
     std::unique_ptr<NativeControls> controls;
     std::unique_ptr<ScreenCovers> covers;  // while it is the full-screen form
     std::string caption;                   // as last given to the window

@@ -266,10 +266,9 @@ void Win32Process::CoverOtherMonitors(FormWindow& w) {
       !EqualRect(&now, &primary)) {
     return;
   }
-  std::vector<RECT> monitors = ScreenCovers::Monitors();
-  if (monitors.size() < 2) return;
+  // Kept with one monitor too (covering nothing), so that one plugged in later is covered.
   w.covers = std::make_unique<ScreenCovers>(w.hwnd);
-  w.covers->Follow(primary, monitors);
+  w.covers->Follow(primary, ScreenCovers::Monitors());
 }
 
 void Win32Process::FollowDisplay(FormWindow& w) {

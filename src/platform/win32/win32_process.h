@@ -107,7 +107,7 @@ class Win32Process : public rt::Platform, public Services {
     HWND hwnd = nullptr;
     rt::FormFrame frame;
     std::unique_ptr<NativeControls> controls;
-    std::unique_ptr<ScreenCovers> covers;  // while it is the full-screen form
+    std::unique_ptr<ScreenCovers> covers;  // the full-screen form's, on the other monitors
     std::string caption;                   // as last given to the window
     bool closing = false;                  // the runtime is destroying it; no notice back
     bool natives_created = false;          // made on the first show

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/runtime/form_frame.h"
+#include "platform/runtime/prefetching_decoder.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services.h"
 #include "platform/win32/native_controls.h"
@@ -138,7 +139,9 @@ class Win32Process : public rt::Platform, public Services {
   HINSTANCE instance_;
   std::string command_line_;
   rt::Runtime runtime_;
-  WicDecoder decoder_;
+  WicDecoder wic_;
+  // The first frame's pictures decode on a worker while the window system starts.
+  rt::PrefetchingDecoder decoder_{wic_};
   HWND application_window_ = nullptr;
   bool system_timer_set_ = false;
   std::map<HWND, std::unique_ptr<FormWindow>> windows_;

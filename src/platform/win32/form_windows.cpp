@@ -10,6 +10,7 @@
 #include "platform/runtime/runtime_error.h"
 #include "platform/runtime/window_frame.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/key_state.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_process.h"
 
@@ -46,15 +47,6 @@ void Blit(HDC dc, const rt::RgbaImage& frame) {
   info.bmiHeader.biCompression = BI_RGB;
   SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
                     static_cast<UINT>(height), frame.pixels.data(), &info, DIB_RGB_COLORS);
-}
-
-// The Shift argument of key and mouse events: 1 Shift, 2 Ctrl, 4 Alt.
-std::int16_t ShiftState() {
-  std::int16_t shift = 0;
-  if (GetKeyState(VK_SHIFT) < 0) shift |= 1;
-  if (GetKeyState(VK_CONTROL) < 0) shift |= 2;
-  if (GetKeyState(VK_MENU) < 0) shift |= 4;
-  return shift;
 }
 
 // The Button argument of mouse moves: 1 left, 2 right, 4 middle.

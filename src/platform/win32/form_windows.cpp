@@ -182,13 +182,19 @@ void Win32Process::DestroyFormWindow(rt::Form& form) {
 void Win32Process::SyncFormWindow(rt::Form& form) {
   FormWindow* w = Find(form);
   if (!w || w->closing) return;
-  HWND hwnd = w->hwnd;
   if (form.Caption() != w->caption) {
     w->caption = form.Caption();
-    SetWindowTextW(hwnd, Widen(w->caption).c_str());
+    SetWindowTextW(w->hwnd, Widen(w->caption).c_str());
   }
-  // Left and Top count from the screen, or from the parent's client area once the form has
-  // become a child window.
+  PlaceWindow(*w, form);
+  if (!w->appeared) decoder_.Prefetch(FrontPictures(form));
+  ShowAsForm(*w, form);
+}
+
+// Left and Top count from the screen, or from the parent's client area once the form has become
+// a child window.
+void Win32Process::PlaceWindow(FormWindow& w, const rt::Form& form) {
+  HWND hwnd = w.hwnd;
   rt::PixelRect r = rt::FormWindowRect(form, runtime_.Screen());
   RECT wanted{r.left, r.top, r.right, r.bottom};
   // Every property change syncs the window; moving it only when it is elsewhere spares the
@@ -202,14 +208,18 @@ void Win32Process::SyncFormWindow(rt::Form& form) {
     ::SetWindowPos(hwnd, nullptr, wanted.left, wanted.top, wanted.right - wanted.left,
                    wanted.bottom - wanted.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
   }
+}
 
+// Shows or hides the window as the form is shown or hidden, and minimises, maximises or restores
+// it as its window state says. Its native controls are made when it first appears.
+void Win32Process::ShowAsForm(FormWindow& w, const rt::Form& form) {
+  HWND hwnd = w.hwnd;
   bool visible = (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
-  if (!w->appeared) decoder_.Prefetch(FrontPictures(form));
   if (form.Shown() && !visible) {
-    w->appeared = true;
-    if (w->controls && !w->natives_created) {
-      w->natives_created = true;
-      w->controls->CreateAll();
+    w.appeared = true;
+    if (w.controls && !w.natives_created) {
+      w.natives_created = true;
+      w.controls->CreateAll();
     }
     if (IsChildWindow(hwnd)) {
       // Inside another program's window: shown, but the focus stays where the user has it.
@@ -219,8 +229,8 @@ void Win32Process::SyncFormWindow(rt::Form& form) {
                        : form.WindowState() == 2 ? SW_SHOWMAXIMIZED
                                                  : SW_SHOW);
       SetForegroundWindow(hwnd);
-      if (w->controls) {
-        w->controls->Focus(form.ActiveControl());
+      if (w.controls) {
+        w.controls->Focus(form.ActiveControl());
       } else {
         SetFocus(hwnd);
       }

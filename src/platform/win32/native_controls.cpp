@@ -309,88 +309,18 @@ void NativeControls::FocusFromNative(HWND focused) {
 
 bool NativeControls::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) {
   if (destroying_) return false;
-  // A runtime call may unload the form and with it this object: nothing after such a call
-  // touches a member unless `alive` says it is still there.
-  std::shared_ptr<bool> alive = alive_;
   switch (msg) {
     case WM_DESTROY:
       // The children die after this; what they report on the way is no user action.
       destroying_ = true;
       return false;
-
-    case WM_COMMAND: {
-      int id = LOWORD(wparam);
-      int code = HIWORD(wparam);
-      const Native* n = nullptr;
-      for (const Native& each : natives_) {
-        if (lparam != 0 ? each.hwnd == reinterpret_cast<HWND>(lparam) : each.id == id) n = &each;
-      }
-      if (!n) return false;
-      rt::Control& c = *n->control;
+    case WM_COMMAND:
       result = 0;
-      switch (code) {
-        case BN_CLICKED:
-        case BN_DOUBLECLICKED:  // the second click of a double click is a click all the same
-          if (c.Kind() == rt::ControlKind::kCommandButton ||
-              c.Kind() == rt::ControlKind::kCheckBox) {
-            runtime_.Click(c);
-          }
-          return true;
-        case BN_SETFOCUS:
-        case EN_SETFOCUS:
-          if (c.Kind() != rt::ControlKind::kFrame) FocusFromNative(n->hwnd);
-          return true;
-        case EN_CHANGE:
-          if (!setting_text_ && c.Kind() == rt::ControlKind::kTextBox) {
-            runtime_.TextEdited(static_cast<rt::TextBox&>(c), Narrow(WindowText(n->hwnd)));
-          }
-          return true;
-        default:
-          return true;
-      }
-    }
-
-    case WM_HSCROLL: {
-      rt::Control* c = ControlOf(reinterpret_cast<HWND>(lparam));
-      if (!c || c->Kind() != rt::ControlKind::kHScrollBar) return false;
-      auto& bar = static_cast<rt::HScrollBar&>(*c);
+      return OnCommand(LOWORD(wparam), HIWORD(wparam), reinterpret_cast<HWND>(lparam));
+    case WM_HSCROLL:
       result = 0;
-      int code = LOWORD(wparam);
-      // The thumb's position as the message carries it: 16 bits, as the runtime's values are.
-      int position = static_cast<std::int16_t>(HIWORD(wparam));
-      switch (code) {
-        case SB_LINELEFT:
-          runtime_.ScrollBarClicked(bar, rt::ScrollAction::kLineLeft);
-          break;
-        case SB_LINERIGHT:
-          runtime_.ScrollBarClicked(bar, rt::ScrollAction::kLineRight);
-          break;
-        case SB_PAGELEFT:
-          runtime_.ScrollBarClicked(bar, rt::ScrollAction::kPageLeft);
-          break;
-        case SB_PAGERIGHT:
-          runtime_.ScrollBarClicked(bar, rt::ScrollAction::kPageRight);
-          break;
-        case SB_LEFT:
-          runtime_.ScrollBarClicked(bar, rt::ScrollAction::kFirst);
-          break;
-        case SB_RIGHT:
-          runtime_.ScrollBarClicked(bar, rt::ScrollAction::kLast);
-          break;
-        case SB_THUMBTRACK:
-          // Scrolling in progress: the thumb follows the mouse, no Change yet.
-          runtime_.ThumbDragged(bar, ValueAt(bar, position));
-          break;
-        case SB_THUMBPOSITION:
-          runtime_.ThumbDragged(bar, ValueAt(bar, position));
-          if (*alive && !runtime_.Ended()) runtime_.ThumbReleased(bar);
-          break;
-        default:
-          break;  // SB_ENDSCROLL: the value was settled by the step before
-      }
-      return true;
-    }
-
+      return OnScroll(LOWORD(wparam), static_cast<std::int16_t>(HIWORD(wparam)),
+                      reinterpret_cast<HWND>(lparam));
     case WM_SETFOCUS:
       // The form window was activated: the focus belongs on its focused control, as in a dialog.
       if (const Native* n = form_.ActiveControl() ? Find(*form_.ActiveControl()) : nullptr) {
@@ -401,7 +331,6 @@ bool NativeControls::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESU
         }
       }
       return false;
-
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
       // Check box, label and group box stand on the form's own background colour.
@@ -412,10 +341,81 @@ bool NativeControls::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESU
       SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
       return true;
     }
-
     default:
       return false;
   }
+}
+
+// A notice from a button, check box or edit box: clicks, focus and edits by the user.
+bool NativeControls::OnCommand(int id, int code, HWND from) {
+  const Native* n = nullptr;
+  for (const Native& each : natives_) {
+    if (from != nullptr ? each.hwnd == from : each.id == id) n = &each;
+  }
+  if (!n) return false;
+  rt::Control& c = *n->control;
+  switch (code) {
+    case BN_CLICKED:
+    case BN_DOUBLECLICKED:  // the second click of a double click is a click all the same
+      if (c.Kind() == rt::ControlKind::kCommandButton || c.Kind() == rt::ControlKind::kCheckBox) {
+        runtime_.Click(c);
+      }
+      break;
+    case BN_SETFOCUS:
+    case EN_SETFOCUS:
+      if (c.Kind() != rt::ControlKind::kFrame) FocusFromNative(n->hwnd);
+      break;
+    case EN_CHANGE:
+      if (!setting_text_ && c.Kind() == rt::ControlKind::kTextBox) {
+        runtime_.TextEdited(static_cast<rt::TextBox&>(c), Narrow(WindowText(n->hwnd)));
+      }
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+// The user worked the scroll bar with the mouse. `position` is the thumb's as the message
+// carries it: 16 bits, as the runtime's values are.
+bool NativeControls::OnScroll(int code, int position, HWND from) {
+  rt::Control* c = ControlOf(from);
+  if (!c || c->Kind() != rt::ControlKind::kHScrollBar) return false;
+  auto& bar = static_cast<rt::HScrollBar&>(*c);
+  switch (code) {
+    case SB_LINELEFT:
+      runtime_.ScrollBarClicked(bar, rt::ScrollAction::kLineLeft);
+      break;
+    case SB_LINERIGHT:
+      runtime_.ScrollBarClicked(bar, rt::ScrollAction::kLineRight);
+      break;
+    case SB_PAGELEFT:
+      runtime_.ScrollBarClicked(bar, rt::ScrollAction::kPageLeft);
+      break;
+    case SB_PAGERIGHT:
+      runtime_.ScrollBarClicked(bar, rt::ScrollAction::kPageRight);
+      break;
+    case SB_LEFT:
+      runtime_.ScrollBarClicked(bar, rt::ScrollAction::kFirst);
+      break;
+    case SB_RIGHT:
+      runtime_.ScrollBarClicked(bar, rt::ScrollAction::kLast);
+      break;
+    case SB_THUMBTRACK:
+      // Scrolling in progress: the thumb follows the mouse, no Change yet.
+      runtime_.ThumbDragged(bar, ValueAt(bar, position));
+      break;
+    case SB_THUMBPOSITION: {
+      // The drag may unload the form and with it this object: `alive` says whether it is there.
+      std::shared_ptr<bool> alive = alive_;
+      runtime_.ThumbDragged(bar, ValueAt(bar, position));
+      if (*alive && !runtime_.Ended()) runtime_.ThumbReleased(bar);
+      break;
+    }
+    default:
+      break;  // SB_ENDSCROLL: the value was settled by the step before
+  }
+  return true;
 }
 
 bool NativeControls::PreTranslate(MSG& msg) {

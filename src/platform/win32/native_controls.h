@@ -57,6 +57,9 @@ class NativeControls {
   void SyncState(const Native& n);
   void SyncDefaultButton();
   void FocusFromNative(HWND focused);
+  // The parts of HandleMessage: WM_COMMAND and WM_HSCROLL.
+  bool OnCommand(int id, int code, HWND from);
+  bool OnScroll(int code, int position, HWND from);
   // Whether the runtime decides what a key pressed in this form does.
   bool IsDialogKey(WPARAM key) const;
   HFONT FontFor(const rt::Font& font);

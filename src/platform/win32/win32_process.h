@@ -117,6 +117,9 @@ class Win32Process : public rt::Platform, public Services {
   // ends with the cursor and the running flag put back. True when `msg` was one of those.
   bool OnSessionEnd(UINT msg, WPARAM wparam, LRESULT& result);
   void Paint(FormWindow& window);
+  // The steps of SyncFormWindow.
+  void PlaceWindow(FormWindow& window, const rt::Form& form);
+  void ShowAsForm(FormWindow& window, const rt::Form& form);
   FormWindow* Find(HWND hwnd) const;
   FormWindow* Find(const rt::Form& form) const;
   // The form window a message is for: its own or that of the native control it came to.

@@ -30,8 +30,7 @@ if(NOT RIVO_MINGW_CC OR NOT RIVO_MINGW_CXX OR NOT RIVO_MINGW_RC)
   message(FATAL_ERROR
     "MinGW-w64 cross compilers not found (${RIVO_MINGW_TRIPLET}-gcc-posix, "
     "${RIVO_MINGW_TRIPLET}-g++-posix, ${RIVO_MINGW_TRIPLET}-windres). Install them with:\n"
-    "  apt-get install g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix "
-    "binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev")
+    "  tools/install-deps windows")
 endif()
 
 set(CMAKE_C_COMPILER "${RIVO_MINGW_CC}")

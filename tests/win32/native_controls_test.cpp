@@ -232,8 +232,7 @@ TEST_F(SettingsDialog, KeysOnTheFocusedScrollBarStepIt) {
                         {VK_PRIOR, 5}, {VK_END, 60},  {VK_HOME, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    SendMessageW(bar, WM_KEYDOWN, c.key, 1);
-    SendMessageW(bar, WM_KEYUP, c.key, 1);
+    PressKey(bar, c.key);
     EXPECT_EQ(f.hscSec.Value(), c.value);
     EXPECT_EQ(f.txtSec.Text(), std::to_string(c.value));
   }

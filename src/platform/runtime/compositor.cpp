@@ -42,9 +42,18 @@ const RgbaImage& Compositor::Compose(const Form& form, float twips_per_pixel_x,
 
   layers_.clear();
   Collect(form.Children(), 0, 0, whole);
+  PxRect cover = HideCovered();
+  PaintBackground(whole, cover, BackColorRgb(form.BackColor()), resized);
+  KeepPictures();
+  DrawLayers();
+  // A full-size picture decoded only to make a stretched copy is let go again at once.
+  pictures_.EndComposition();
+  return frame_;
+}
 
-  // A layer is left out when a single opaque layer in front of it covers it entirely. The largest
-  // opaque layer drawn is the cover: the background shows only around it.
+// A layer is left out when a single opaque layer in front of it covers it entirely. The largest
+// opaque layer drawn is the cover, returned: the background shows only around it.
+Compositor::PxRect Compositor::HideCovered() {
   PxRect cover;
   for (std::size_t i = 0; i < layers_.size(); ++i) {
     for (std::size_t j = i + 1; j < layers_.size() && !layers_[i].hidden; ++j) {
@@ -54,15 +63,18 @@ const RgbaImage& Compositor::Compose(const Form& form, float twips_per_pixel_x,
       cover = layers_[i].area;
     }
   }
+  return cover;
+}
+
+// What lies around the cover needs painting only when it may hold something else than the
+// background: the last frame drew there, or had another size, cover or background colour. A
+// slide change thus repaints the picture and leaves the black margins around it alone.
+void Compositor::PaintBackground(const PxRect& whole, const PxRect& cover, std::uint32_t back,
+                                 bool resized) {
   bool all_inside_cover = true;
   for (const Layer& layer : layers_) {
     if (!layer.hidden && !cover.Contains(layer.area)) all_inside_cover = false;
   }
-
-  // What lies around the cover needs painting only when it may hold something else than the
-  // background: the last frame drew there, or had another size, cover or background colour. A
-  // slide change thus repaints the picture and leaves the black margins around it alone.
-  std::uint32_t back = BackColorRgb(form.BackColor());
   bool background_intact =
       background_.intact && !resized && background_.cover == cover && background_.rgb == back;
   if (!background_intact) {
@@ -76,9 +88,11 @@ const RgbaImage& Compositor::Compose(const Form& form, float twips_per_pixel_x,
     }
   }
   background_ = {all_inside_cover, cover, back};
+}
 
-  // First let go of every picture this frame does not need, so that a slide change never holds
-  // the picture that leaves beside the one that comes.
+// Lets go of every picture this frame does not need first, so that a slide change never holds
+// the picture that leaves beside the one that comes.
+void Compositor::KeepPictures() {
   pictures_.BeginComposition();
   for (const Layer& layer : layers_) {
     if (!layer.picture) continue;
@@ -93,7 +107,9 @@ const RgbaImage& Compositor::Compose(const Form& form, float twips_per_pixel_x,
     }
   }
   pictures_.EndComposition();
+}
 
+void Compositor::DrawLayers() {
   for (const Layer& layer : layers_) {
     if (layer.hidden) continue;
     if (!layer.picture) {
@@ -105,9 +121,6 @@ const RgbaImage& Compositor::Compose(const Form& form, float twips_per_pixel_x,
       Draw(pictures_.Natural(*layer.picture), layer.x, layer.y, layer.area);
     }
   }
-  // A full-size picture decoded only to make a stretched copy is let go again at once.
-  pictures_.EndComposition();
-  return frame_;
 }
 
 void Compositor::Collect(const ControlStack& stack, double origin_x, double origin_y,

@@ -60,7 +60,12 @@ class Compositor {
     bool hidden = false;                        // covered by an opaque layer in front of it
   };
 
+  // The steps of Compose, in order.
   void Collect(const ControlStack& stack, double origin_x, double origin_y, const PxRect& clip);
+  PxRect HideCovered();
+  void PaintBackground(const PxRect& whole, const PxRect& cover, std::uint32_t back, bool resized);
+  void KeepPictures();
+  void DrawLayers();
   void AddPicture(const Picture& picture, const PxRect& at, const PxRect& clip, bool stretch);
   void Fill(const PxRect& area, std::uint32_t rgb);
   void Draw(const Sprite& sprite, int x, int y, const PxRect& area);

@@ -229,10 +229,23 @@ void Runtime::KeyDown(Form& form, std::int16_t key_code, std::int16_t shift) {
   });
 }
 
-// What the dialog keys do when no handler consumed them: Enter clicks the default button (or the
-// focused one), Esc the cancel button, Tab moves the focus, and the focused control takes its
-// own keys.
+// What a key does when no handler consumed it: the dialog keys first, then the focused
+// control's own keys.
 void Runtime::DefaultKeyAction(Form& form, std::int16_t key_code, std::int16_t shift) {
+  if (DialogKey(form, key_code, shift)) return;
+  Control* focus = form.active_;
+  if (auto* bar = dynamic_cast<HScrollBar*>(focus)) {
+    ScrollBarKey(*bar, key_code);
+  } else if (key_code == key::kSpace && focus &&
+             (focus->Kind() == ControlKind::kCommandButton ||
+              focus->Kind() == ControlKind::kCheckBox)) {
+    Click(*focus);
+  }
+}
+
+// Enter clicks the focused button or else the default one, Esc the cancel button, Tab moves the
+// focus, and Alt+F4 closes a window that has a title bar, as its close box does.
+bool Runtime::DialogKey(Form& form, std::int16_t key_code, std::int16_t shift) {
   auto find_button = [&](bool want_default) -> CommandButton* {
     for (auto& c : form.controls_) {
       auto* b = dynamic_cast<CommandButton*>(c.get());
@@ -248,55 +261,51 @@ void Runtime::DefaultKeyAction(Form& form, std::int16_t key_code, std::int16_t s
       CommandButton* b = dynamic_cast<CommandButton*>(focus);
       if (!b) b = find_button(true);
       if (b && b->Click) b->Click();
-      return;
+      return true;
     }
     case key::kEscape:
       if (CommandButton* b = find_button(false); b && b->Click) b->Click();
-      return;
+      return true;
     case key::kTab:
       if (Control* next = NextInTabOrder(form, focus, (shift & key::kShiftMask) == 0)) {
         form.SetFocus(next);
       }
-      return;
+      return true;
     case key::kF4:
-      // Alt+F4 closes a window that has a title bar, as its close box does.
-      if ((shift & key::kAltMask) != 0 && form.border_style_ != BorderStyle::kNone) {
-        FormCloseRequested(form);
-        return;
-      }
+      if ((shift & key::kAltMask) == 0 || form.border_style_ == BorderStyle::kNone) return false;
+      FormCloseRequested(form);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The arrows step a focused scroll bar by a line, Page Up and Page Down by a page, Home and End
+// take it to either end.
+void Runtime::ScrollBarKey(HScrollBar& bar, std::int16_t key_code) {
+  switch (key_code) {
+    case key::kLeft:
+    case key::kUp:
+      bar.Scroll(ScrollAction::kLineLeft);
+      break;
+    case key::kRight:
+    case key::kDown:
+      bar.Scroll(ScrollAction::kLineRight);
+      break;
+    case key::kPageUp:
+      bar.Scroll(ScrollAction::kPageLeft);
+      break;
+    case key::kPageDown:
+      bar.Scroll(ScrollAction::kPageRight);
+      break;
+    case key::kHome:
+      bar.Scroll(ScrollAction::kFirst);
+      break;
+    case key::kEnd:
+      bar.Scroll(ScrollAction::kLast);
       break;
     default:
       break;
-  }
-  if (auto* bar = dynamic_cast<HScrollBar*>(focus)) {
-    switch (key_code) {
-      case key::kLeft:
-      case key::kUp:
-        bar->Scroll(ScrollAction::kLineLeft);
-        break;
-      case key::kRight:
-      case key::kDown:
-        bar->Scroll(ScrollAction::kLineRight);
-        break;
-      case key::kPageUp:
-        bar->Scroll(ScrollAction::kPageLeft);
-        break;
-      case key::kPageDown:
-        bar->Scroll(ScrollAction::kPageRight);
-        break;
-      case key::kHome:
-        bar->Scroll(ScrollAction::kFirst);
-        break;
-      case key::kEnd:
-        bar->Scroll(ScrollAction::kLast);
-        break;
-      default:
-        break;
-    }
-  } else if (key_code == key::kSpace && focus &&
-             (focus->Kind() == ControlKind::kCommandButton ||
-              focus->Kind() == ControlKind::kCheckBox)) {
-    Click(*focus);
   }
 }
 

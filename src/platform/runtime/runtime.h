@@ -139,6 +139,8 @@ class Runtime {
   void Finish(int exit_code);
   std::shared_ptr<Form> Keep(Form& form);
   void DefaultKeyAction(Form& form, std::int16_t key_code, std::int16_t shift);
+  bool DialogKey(Form& form, std::int16_t key_code, std::int16_t shift);
+  static void ScrollBarKey(HScrollBar& bar, std::int16_t key_code);
 
   Platform& platform_;
   std::string command_;

@@ -10,6 +10,7 @@
 #include "platform/runtime/runtime_error.h"
 #include "platform/runtime/window_frame.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/key_state.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_process.h"
 
@@ -46,15 +47,6 @@ void Blit(HDC dc, const rt::RgbaImage& frame) {
   info.bmiHeader.biCompression = BI_RGB;
   SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
                     static_cast<UINT>(height), frame.pixels.data(), &info, DIB_RGB_COLORS);
-}
-
-// The Shift argument of key and mouse events: 1 Shift, 2 Ctrl, 4 Alt.
-std::int16_t ShiftState() {
-  std::int16_t shift = 0;
-  if (GetKeyState(VK_SHIFT) < 0) shift |= 1;
-  if (GetKeyState(VK_CONTROL) < 0) shift |= 2;
-  if (GetKeyState(VK_MENU) < 0) shift |= 4;
-  return shift;
 }
 
 // The Button argument of mouse events: 1 left, 2 right, 4 middle, and the side buttons (back and
@@ -201,13 +193,19 @@ void Win32Process::DestroyFormWindow(rt::Form& form) {
 void Win32Process::SyncFormWindow(rt::Form& form) {
   FormWindow* w = Find(form);
   if (!w || w->closing) return;
-  HWND hwnd = w->hwnd;
   if (form.Caption() != w->caption) {
     w->caption = form.Caption();
-    SetWindowTextW(hwnd, Widen(w->caption).c_str());
+    SetWindowTextW(w->hwnd, Widen(w->caption).c_str());
   }
-  // Left and Top count from the screen, or from the parent's client area once the form has
-  // become a child window.
+  PlaceWindow(*w, form);
+  if (!w->appeared) decoder_.Prefetch(FrontPictures(form));
+  ShowAsForm(*w, form);
+}
+
+// Left and Top count from the screen, or from the parent's client area once the form has become
+// a child window.
+void Win32Process::PlaceWindow(FormWindow& w, const rt::Form& form) {
+  HWND hwnd = w.hwnd;
   rt::PixelRect r = rt::FormWindowRect(form, runtime_.Screen());
   RECT wanted{r.left, r.top, r.right, r.bottom};
   // Every property change syncs the window; moving it only when it is elsewhere spares the
@@ -218,31 +216,35 @@ void Win32Process::SyncFormWindow(rt::Form& form) {
     MapWindowPoints(HWND_DESKTOP, GetAncestor(hwnd, GA_PARENT), reinterpret_cast<POINT*>(&now), 2);
   }
   // The full-screen form stays over the primary monitor, whatever becomes of the display.
-  if (w->covers) wanted = ScreenCovers::PrimaryMonitor();
+  if (w.covers) wanted = ScreenCovers::PrimaryMonitor();
   if (!EqualRect(&now, &wanted)) {
     ::SetWindowPos(hwnd, nullptr, wanted.left, wanted.top, wanted.right - wanted.left,
                    wanted.bottom - wanted.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
   }
+}
 
+// Shows or hides the window as the form is shown or hidden, and minimises, maximises or restores
+// it as its window state says. Its native controls are made when it first appears.
+void Win32Process::ShowAsForm(FormWindow& w, const rt::Form& form) {
+  HWND hwnd = w.hwnd;
   bool visible = (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
-  if (!w->appeared) decoder_.Prefetch(FrontPictures(form));
   if (form.Shown() && !visible) {
-    w->appeared = true;
-    if (w->controls && !w->natives_created) {
-      w->natives_created = true;
-      w->controls->CreateAll();
+    w.appeared = true;
+    if (w.controls && !w.natives_created) {
+      w.natives_created = true;
+      w.controls->CreateAll();
     }
     if (IsChildWindow(hwnd)) {
       // Inside another program's window: shown, but the focus stays where the user has it.
       ShowWindow(hwnd, SW_SHOWNA);
     } else {
-      CoverOtherMonitors(*w);  // before the form, so that no monitor shows the desktop after it
+      CoverOtherMonitors(w);  // before the form, so that no monitor shows the desktop after it
       ShowWindow(hwnd, form.WindowState() == 1   ? SW_SHOWMINIMIZED
                        : form.WindowState() == 2 ? SW_SHOWMAXIMIZED
                                                  : SW_SHOW);
       SetForegroundWindow(hwnd);
-      if (w->controls) {
-        w->controls->Focus(form.ActiveControl());
+      if (w.controls) {
+        w.controls->Focus(form.ActiveControl());
       } else {
         SetFocus(hwnd);
       }

@@ -6,15 +6,16 @@
 #include "platform/runtime/compositor.h"
 #include "platform/runtime/pixels.h"
 #include "platform/win32/common_controls.h"
+#include "platform/win32/key_state.h"
 #include "platform/win32/wide_text.h"
 
 namespace rivo::win32 {
 
 namespace {
 
-// Identifiers the dialog manager knows: Enter clicks IDOK (or what DM_GETDEFID names), Esc
-// clicks IDCANCEL. Every other native gets its own from here on.
-constexpr int kFirstOwnId = 1000;
+// The natives' identifiers, in the order they are made; the default and cancel buttons carry the
+// ones every Windows tool knows OK and Cancel by.
+constexpr int kFirstId = 1000;
 
 bool HasNative(const rt::Control& c) {
   switch (c.Kind()) {
@@ -108,18 +109,14 @@ bool NativeControls::Wanted(const rt::Form& form) {
 void NativeControls::CreateAll() {
   common_controls::Init(ICC_WIN95_CLASSES);
 
-  // A new child window goes under its siblings, and the dialog manager tabs through siblings
-  // from the top: creating the natives in tab order gives the form's tab order.
-  std::vector<rt::Control*> order;
+  // The runtime decides the tab order (the dialog keys reach it from PreTranslate), so the
+  // natives' own order among their siblings does not matter.
   for (auto& c : form_.Controls()) {
-    if (HasNative(*c)) order.push_back(c.get());
+    if (HasNative(*c)) Create(*c);
   }
-  std::stable_sort(order.begin(), order.end(),
-                   [](rt::Control* a, rt::Control* b) { return a->TabIndex() < b->TabIndex(); });
-  for (rt::Control* c : order) Create(*c);
 
   // A group box lies behind everything else and leaves its siblings alone, so the controls
-  // inside it are never painted over. It takes no focus, so the tab order stays as it was.
+  // inside it are never painted over.
   for (const Native& n : natives_) {
     if (n.control->Kind() == rt::ControlKind::kFrame) {
       SetWindowPos(n.hwnd, HWND_BOTTOM, 0, 0, 0, 0,
@@ -136,19 +133,19 @@ void NativeControls::Create(rt::Control& control) {
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
   DWORD ex_style = 0;
   const wchar_t* window_class = L"BUTTON";
-  int id = kFirstOwnId + static_cast<int>(natives_.size());
+  int id = kFirstId + static_cast<int>(natives_.size());
   switch (control.Kind()) {
     case rt::ControlKind::kCommandButton: {
+      // The default button wears the default outline; SyncDefaultButton moves it with the focus.
       auto& button = static_cast<rt::CommandButton&>(control);
-      style |=
-          WS_TABSTOP | WS_GROUP | BS_NOTIFY | (button.Default() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+      style |= BS_NOTIFY | (button.Default() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
       if (button.Default() && !FindId(IDOK)) id = IDOK;
       if (button.Cancel() && !FindId(IDCANCEL)) id = IDCANCEL;
       break;
     }
     case rt::ControlKind::kCheckBox:
       // Not an automatic check box: the runtime decides the value, the native shows it.
-      style |= WS_TABSTOP | WS_GROUP | BS_NOTIFY | BS_3STATE;
+      style |= BS_NOTIFY | BS_3STATE;
       break;
     case rt::ControlKind::kFrame:
       style |= BS_GROUPBOX;
@@ -159,12 +156,12 @@ void NativeControls::Create(rt::Control& control) {
       break;
     case rt::ControlKind::kTextBox:
       window_class = L"EDIT";
-      style |= WS_TABSTOP | WS_GROUP | ES_LEFT | ES_AUTOHSCROLL;
+      style |= ES_LEFT | ES_AUTOHSCROLL;
       ex_style |= WS_EX_CLIENTEDGE;
       break;
     case rt::ControlKind::kHScrollBar:
       window_class = L"SCROLLBAR";
-      style |= WS_TABSTOP | WS_GROUP | SBS_HORZ;
+      style |= SBS_HORZ;
       break;
     default:
       return;
@@ -312,97 +309,18 @@ void NativeControls::FocusFromNative(HWND focused) {
 
 bool NativeControls::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) {
   if (destroying_) return false;
-  // A runtime call may unload the form and with it this object: nothing after such a call
-  // touches a member unless `alive` says it is still there.
-  std::shared_ptr<bool> alive = alive_;
   switch (msg) {
     case WM_DESTROY:
       // The children die after this; what they report on the way is no user action.
       destroying_ = true;
       return false;
-
-    case WM_COMMAND: {
-      int id = LOWORD(wparam);
-      int code = HIWORD(wparam);
-      const Native* n = nullptr;
-      for (const Native& each : natives_) {
-        if (lparam != 0 ? each.hwnd == reinterpret_cast<HWND>(lparam) : each.id == id) n = &each;
-      }
-      if (!n) return false;
-      rt::Control& c = *n->control;
+    case WM_COMMAND:
       result = 0;
-      switch (code) {
-        case BN_CLICKED:
-        case BN_DOUBLECLICKED:  // the second click of a double click is a click all the same
-          if (c.Kind() == rt::ControlKind::kCommandButton ||
-              c.Kind() == rt::ControlKind::kCheckBox) {
-            runtime_.Click(c);
-          }
-          return true;
-        case BN_SETFOCUS:
-        case EN_SETFOCUS:
-          if (c.Kind() != rt::ControlKind::kFrame) FocusFromNative(n->hwnd);
-          return true;
-        case EN_CHANGE:
-          if (!setting_text_ && c.Kind() == rt::ControlKind::kTextBox) {
-            runtime_.TextEdited(static_cast<rt::TextBox&>(c), Narrow(WindowText(n->hwnd)));
-          }
-          return true;
-        default:
-          return true;
-      }
-    }
-
-    case WM_HSCROLL: {
-      rt::Control* c = ControlOf(reinterpret_cast<HWND>(lparam));
-      if (!c || c->Kind() != rt::ControlKind::kHScrollBar) return false;
-      auto& bar = static_cast<rt::HScrollBar&>(*c);
+      return OnCommand(LOWORD(wparam), HIWORD(wparam), reinterpret_cast<HWND>(lparam));
+    case WM_HSCROLL:
       result = 0;
-      int code = LOWORD(wparam);
-      // The thumb's position as the message carries it: 16 bits, as the runtime's values are.
-      int position = static_cast<std::int16_t>(HIWORD(wparam));
-      switch (code) {
-        case SB_LINELEFT:
-          runtime_.ScrollBarClicked(bar, rt::ScrollAction::kLineLeft);
-          break;
-        case SB_LINERIGHT:
-          runtime_.ScrollBarClicked(bar, rt::ScrollAction::kLineRight);
-          break;
-        case SB_PAGELEFT:
-          runtime_.ScrollBarClicked(bar, rt::ScrollAction::kPageLeft);
-          break;
-        case SB_PAGERIGHT:
-          runtime_.ScrollBarClicked(bar, rt::ScrollAction::kPageRight);
-          break;
-        case SB_LEFT:
-          runtime_.ScrollBarClicked(bar, rt::ScrollAction::kFirst);
-          break;
-        case SB_RIGHT:
-          runtime_.ScrollBarClicked(bar, rt::ScrollAction::kLast);
-          break;
-        case SB_THUMBTRACK:
-          // Scrolling in progress: the thumb follows the mouse, no Change yet.
-          runtime_.ThumbDragged(bar, ValueAt(bar, position));
-          break;
-        case SB_THUMBPOSITION:
-          runtime_.ThumbDragged(bar, ValueAt(bar, position));
-          if (*alive && !runtime_.Ended()) runtime_.ThumbReleased(bar);
-          break;
-        default:
-          break;  // SB_ENDSCROLL: the value was settled by the step before
-      }
-      return true;
-    }
-
-    case DM_GETDEFID:
-      // The dialog manager asks which button Enter clicks when no push button has the focus.
-      result = 0;
-      for (const Native& n : natives_) {
-        auto* b = dynamic_cast<rt::CommandButton*>(n.control);
-        if (b && b->Default()) result = MAKELRESULT(n.id, DC_HASDEFID);
-      }
-      return true;
-
+      return OnScroll(LOWORD(wparam), static_cast<std::int16_t>(HIWORD(wparam)),
+                      reinterpret_cast<HWND>(lparam));
     case WM_SETFOCUS:
       // The form window was activated: the focus belongs on its focused control, as in a dialog.
       if (const Native* n = form_.ActiveControl() ? Find(*form_.ActiveControl()) : nullptr) {
@@ -413,7 +331,6 @@ bool NativeControls::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESU
         }
       }
       return false;
-
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
       // Check box, label and group box stand on the form's own background colour.
@@ -424,24 +341,115 @@ bool NativeControls::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESU
       SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
       return true;
     }
-
     default:
       return false;
   }
 }
 
-bool NativeControls::PreTranslate(MSG& msg) {
-  if (destroying_ || natives_.empty()) return false;
-  if (msg.hwnd != window_ && !IsChild(window_, msg.hwnd)) return false;
-  std::shared_ptr<bool> alive = alive_;
-  HWND window = window_;
-  if (!IsDialogMessageW(window, &msg)) return false;
-  // Tab moved the focus (or a click did): the runtime follows the native focus.
-  if (*alive && !destroying_) {
-    HWND focused = GetFocus();
-    if (focused && IsChild(window_, focused)) FocusFromNative(focused);
+// A notice from a button, check box or edit box: clicks, focus and edits by the user.
+bool NativeControls::OnCommand(int id, int code, HWND from) {
+  const Native* n = nullptr;
+  for (const Native& each : natives_) {
+    if (from != nullptr ? each.hwnd == from : each.id == id) n = &each;
+  }
+  if (!n) return false;
+  rt::Control& c = *n->control;
+  switch (code) {
+    case BN_CLICKED:
+    case BN_DOUBLECLICKED:  // the second click of a double click is a click all the same
+      if (c.Kind() == rt::ControlKind::kCommandButton || c.Kind() == rt::ControlKind::kCheckBox) {
+        runtime_.Click(c);
+      }
+      break;
+    case BN_SETFOCUS:
+    case EN_SETFOCUS:
+      if (c.Kind() != rt::ControlKind::kFrame) FocusFromNative(n->hwnd);
+      break;
+    case EN_CHANGE:
+      if (!setting_text_ && c.Kind() == rt::ControlKind::kTextBox) {
+        runtime_.TextEdited(static_cast<rt::TextBox&>(c), Narrow(WindowText(n->hwnd)));
+      }
+      break;
+    default:
+      break;
   }
   return true;
+}
+
+// The user worked the scroll bar with the mouse. `position` is the thumb's as the message
+// carries it: 16 bits, as the runtime's values are.
+bool NativeControls::OnScroll(int code, int position, HWND from) {
+  rt::Control* c = ControlOf(from);
+  if (!c || c->Kind() != rt::ControlKind::kHScrollBar) return false;
+  auto& bar = static_cast<rt::HScrollBar&>(*c);
+  switch (code) {
+    case SB_LINELEFT:
+      runtime_.ScrollBarClicked(bar, rt::ScrollAction::kLineLeft);
+      break;
+    case SB_LINERIGHT:
+      runtime_.ScrollBarClicked(bar, rt::ScrollAction::kLineRight);
+      break;
+    case SB_PAGELEFT:
+      runtime_.ScrollBarClicked(bar, rt::ScrollAction::kPageLeft);
+      break;
+    case SB_PAGERIGHT:
+      runtime_.ScrollBarClicked(bar, rt::ScrollAction::kPageRight);
+      break;
+    case SB_LEFT:
+      runtime_.ScrollBarClicked(bar, rt::ScrollAction::kFirst);
+      break;
+    case SB_RIGHT:
+      runtime_.ScrollBarClicked(bar, rt::ScrollAction::kLast);
+      break;
+    case SB_THUMBTRACK:
+      // Scrolling in progress: the thumb follows the mouse, no Change yet.
+      runtime_.ThumbDragged(bar, ValueAt(bar, position));
+      break;
+    case SB_THUMBPOSITION: {
+      // The drag may unload the form and with it this object: `alive` says whether it is there.
+      std::shared_ptr<bool> alive = alive_;
+      runtime_.ThumbDragged(bar, ValueAt(bar, position));
+      if (*alive && !runtime_.Ended()) runtime_.ThumbReleased(bar);
+      break;
+    }
+    default:
+      break;  // SB_ENDSCROLL: the value was settled by the step before
+  }
+  return true;
+}
+
+bool NativeControls::PreTranslate(MSG& msg) {
+  if (destroying_ || natives_.empty() || msg.message != WM_KEYDOWN) return false;
+  if (msg.hwnd != window_ && !IsChild(window_, msg.hwnd)) return false;
+  // A scroll bar tells nobody that it took the focus: the runtime catches up here.
+  if (msg.hwnd != window_) FocusFromNative(msg.hwnd);
+  if (!IsDialogKey(msg.wParam)) return false;
+  // Keyboard navigation shows the focus rectangle from here on, as in any dialog.
+  SendMessageW(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+  // The runtime moves the focus, clicks the button or steps the scroll bar, as it does for the
+  // headless desktop's keys; the natives follow its state. The form may be gone afterwards.
+  runtime_.KeyDown(form_, static_cast<std::int16_t>(msg.wParam & 0xFF), ShiftState());
+  return true;
+}
+
+bool NativeControls::IsDialogKey(WPARAM key) const {
+  switch (key) {
+    case VK_TAB:
+    case VK_RETURN:
+    case VK_ESCAPE:
+      return true;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_HOME:
+    case VK_END:
+      return form_.ActiveControl() && form_.ActiveControl()->Kind() == rt::ControlKind::kHScrollBar;
+    default:
+      return false;
+  }
 }
 
 HBRUSH NativeControls::Background() {

@@ -15,9 +15,11 @@ namespace rivo::win32 {
 // the same calls the headless desktop makes for its scripted user.
 //
 // The form window's procedure hands every message to HandleMessage first and returns `result`
-// when it says so; the message loops hand every message to PreTranslate first, which lets the
-// dialog manager take Tab, Enter and Esc. The object must outlive the form window (it watches
-// WM_DESTROY and ignores what the dying children report).
+// when it says so; the message loops hand every message to PreTranslate first, which hands the
+// dialog keys (Tab, Shift+Tab, Enter, Esc, and the scroll-bar keys while a scroll bar has the
+// focus) to the runtime, so that they do what they do on the headless desktop. What the natives
+// show stays the system's: the default button's outline and the focus rectangle. The object must
+// outlive the form window (it watches WM_DESTROY and ignores what the dying children report).
 class NativeControls {
  public:
   NativeControls(rt::Runtime& runtime, rt::Form& form, HWND window);
@@ -55,6 +57,11 @@ class NativeControls {
   void SyncState(const Native& n);
   void SyncDefaultButton();
   void FocusFromNative(HWND focused);
+  // The parts of HandleMessage: WM_COMMAND and WM_HSCROLL.
+  bool OnCommand(int id, int code, HWND from);
+  bool OnScroll(int code, int position, HWND from);
+  // Whether the runtime decides what a key pressed in this form does.
+  bool IsDialogKey(WPARAM key) const;
   HFONT FontFor(const rt::Font& font);
   // A brush of the form's background colour, for what stands on the form.
   HBRUSH Background();

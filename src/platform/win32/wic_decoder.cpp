@@ -114,54 +114,45 @@ void CopyBgr(IWICBitmapFrameDecode* frame, rt::RgbaImage& pixels) {
   }
 }
 
-rt::RgbaImage DecodeWith(IWICImagingFactory* factory, const rt::Picture& picture) {
+// The first frame of a picture, read from the embedded bytes in place (WIC never writes through
+// the stream's pointer) by the decoder of the picture's own format, so that data of another kind
+// does not pass for it. The stream and the decoder live as long as the frame needs them.
+Com<IWICBitmapFrameDecode> FirstFrame(IWICImagingFactory* factory, const rt::Picture& picture) {
   auto bytes = picture.Bytes();
   if (bytes.empty() || bytes.size() > 0xFFFFFFFFu) throw rt::RuntimeError::InvalidPicture();
-
-  // The stream reads the embedded bytes in place; WIC never writes through this pointer.
   Com<IWICStream> stream;
   Check(factory->CreateStream(&stream));
   Check(stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()),
                                      static_cast<DWORD>(bytes.size())));
-  // The decoder of the picture's own format, so data of another kind does not pass for it.
   Com<IWICBitmapDecoder> decoder;
   Check(factory->CreateDecoder(ContainerOf(picture.Format()), nullptr, &decoder));
   Check(decoder->Initialize(stream.Get(), WICDecodeMetadataCacheOnDemand));
   Com<IWICBitmapFrameDecode> frame;
   Check(decoder->GetFrame(0, &frame));
-  UINT width = 0, height = 0;
-  Check(frame->GetSize(&width, &height));
-  if (width == 0 || height == 0 || width > 32767 || height > 32767) {
-    throw rt::RuntimeError::InvalidPicture();
-  }
+  return frame;
+}
 
-  rt::RgbaImage pixels;
-  pixels.Resize(static_cast<int>(width), static_cast<int>(height));
-  WICPixelFormatGUID native{};
-  if (picture.Opaque() && SUCCEEDED(frame->GetPixelFormat(&native)) &&
-      native == GUID_WICPixelFormat24bppBGR) {
-    // A colour JPEG comes as B, G, R: widening it here is quicker than the general converter.
-    CopyBgr(frame.Get(), pixels);
-  } else {
-    // Straight (not premultiplied) B, G, R, A, the order a Windows bitmap wants, so a frame
-    // composed from these pixels is presented as it is. A GIF's transparent colour comes out with
-    // alpha 0.
-    Com<IWICFormatConverter> converter;
-    Check(factory->CreateFormatConverter(&converter));
-    Check(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
-                                nullptr, 0.0, WICBitmapPaletteTypeCustom));
-    // In bands of rows, so that the converter's own buffer stays a band, not a second picture.
-    for (int y = 0; y < pixels.height; y += kBandRows) {
-      WICRect band{0, y, pixels.width, std::min(kBandRows, pixels.height - y)};
-      Check(converter->CopyPixels(
-          &band, static_cast<UINT>(pixels.Stride()),
-          static_cast<UINT>(pixels.Stride() * static_cast<std::size_t>(band.Height)),
-          pixels.Row(y)));
-    }
+// Straight (not premultiplied) B, G, R, A, the order a Windows bitmap wants, so a frame composed
+// from these pixels is presented as it is. A GIF's transparent colour comes out with alpha 0.
+void CopyConverted(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame,
+                   rt::RgbaImage& pixels) {
+  Com<IWICFormatConverter> converter;
+  Check(factory->CreateFormatConverter(&converter));
+  Check(converter->Initialize(frame, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr,
+                              0.0, WICBitmapPaletteTypeCustom));
+  // In bands of rows, so that the converter's own buffer stays a band, not a second picture.
+  for (int y = 0; y < pixels.height; y += kBandRows) {
+    WICRect band{0, y, pixels.width, std::min(kBandRows, pixels.height - y)};
+    Check(converter->CopyPixels(
+        &band, static_cast<UINT>(pixels.Stride()),
+        static_cast<UINT>(pixels.Stride() * static_cast<std::size_t>(band.Height)), pixels.Row(y)));
   }
-  // Transparent is all zero and everything else fully opaque, whatever the codec left in
-  // the colour channels, so every decoder hands the compositor the same pixels.
-  for (std::size_t i = 0; !picture.Opaque() && i < pixels.pixels.size(); i += 4) {
+}
+
+// Transparent is all zero and everything else fully opaque, whatever the codec left in the
+// colour channels, so every decoder hands the compositor the same pixels.
+void SettleAlpha(rt::RgbaImage& pixels) {
+  for (std::size_t i = 0; i < pixels.pixels.size(); i += 4) {
     std::uint8_t* p = pixels.pixels.data() + i;
     if (p[3] == 0) {
       p[0] = p[1] = p[2] = 0;
@@ -169,15 +160,13 @@ rt::RgbaImage DecodeWith(IWICImagingFactory* factory, const rt::Picture& picture
       p[3] = 255;
     }
   }
+}
 
-  // A GIF whose image is smaller than its canvas: the rest of the canvas is transparent.
-  int canvas_w = picture.Format() == rt::PictureFormat::kGif ? picture.WidthPx() : 0;
-  int canvas_h = picture.Format() == rt::PictureFormat::kGif ? picture.HeightPx() : 0;
-  if (canvas_w <= 0 || canvas_h <= 0 || (canvas_w == pixels.width && canvas_h == pixels.height)) {
-    return pixels;
-  }
+// A GIF whose image is smaller than its canvas: the image at its place, the rest transparent.
+rt::RgbaImage OnCanvas(IWICBitmapFrameDecode* frame, const rt::RgbaImage& pixels, int canvas_w,
+                       int canvas_h) {
   int left = 0, top = 0;
-  FrameOffset(frame.Get(), left, top);
+  FrameOffset(frame, left, top);
   rt::RgbaImage canvas;
   canvas.Resize(canvas_w, canvas_h);
   std::fill(canvas.pixels.begin(), canvas.pixels.end(), std::uint8_t{0});
@@ -188,6 +177,33 @@ rt::RgbaImage DecodeWith(IWICImagingFactory* factory, const rt::Picture& picture
                 static_cast<std::size_t>(n) * 4);
   }
   return canvas;
+}
+
+rt::RgbaImage DecodeWith(IWICImagingFactory* factory, const rt::Picture& picture) {
+  Com<IWICBitmapFrameDecode> frame = FirstFrame(factory, picture);
+  UINT width = 0, height = 0;
+  Check(frame->GetSize(&width, &height));
+  if (width == 0 || height == 0 || width > 32767 || height > 32767) {
+    throw rt::RuntimeError::InvalidPicture();
+  }
+  rt::RgbaImage pixels;
+  pixels.Resize(static_cast<int>(width), static_cast<int>(height));
+  WICPixelFormatGUID native{};
+  if (picture.Opaque() && SUCCEEDED(frame->GetPixelFormat(&native)) &&
+      native == GUID_WICPixelFormat24bppBGR) {
+    // A colour JPEG comes as B, G, R: widening it here is quicker than the general converter.
+    CopyBgr(frame.Get(), pixels);
+  } else {
+    CopyConverted(factory, frame.Get(), pixels);
+  }
+  if (!picture.Opaque()) SettleAlpha(pixels);
+
+  int canvas_w = picture.Format() == rt::PictureFormat::kGif ? picture.WidthPx() : 0;
+  int canvas_h = picture.Format() == rt::PictureFormat::kGif ? picture.HeightPx() : 0;
+  if (canvas_w <= 0 || canvas_h <= 0 || (canvas_w == pixels.width && canvas_h == pixels.height)) {
+    return pixels;
+  }
+  return OnCanvas(frame.Get(), pixels, canvas_w, canvas_h);
 }
 
 Com<IWICImagingFactory> CreateFactory() {

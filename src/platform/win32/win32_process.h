@@ -127,6 +127,9 @@ class Win32Process : public rt::Platform, public Services {
   // of the display it covers the primary monitor again, and the covers follow the others.
   void CoverOtherMonitors(FormWindow& window);
   void FollowDisplay(FormWindow& window);
+  // The steps of SyncFormWindow.
+  void PlaceWindow(FormWindow& window, const rt::Form& form);
+  void ShowAsForm(FormWindow& window, const rt::Form& form);
   FormWindow* Find(HWND hwnd) const;
   FormWindow* Find(const rt::Form& form) const;
   // The form window a message is for: its own or that of the native control it came to.

@@ -155,9 +155,9 @@ class CursorNotingProcess : public Win32Process {
 };
 
 // Moves the cursor and waits (up to 30 s) until the system reports it there. Wine clamps
-// SetCursorPos to the cursor area, which stays empty (GetClipCursor 0,0,0,0) until its desktop is
-// up again; on a busy machine that can be well after a fresh test process starts, and the call
-// still succeeds, leaving the cursor at 0,0.
+// SetCursorPos to the cursor area, which a fresh test process on a busy machine can find empty
+// (GetClipCursor 0,0,0,0, seen to last over 30 s); the call still succeeds and leaves the cursor at
+// 0,0. Releasing the clip sets the area back to the whole screen.
 bool MoveCursorTo(POINT wanted) {
   for (int attempt = 0; attempt < 600; ++attempt) {
     POINT now{};
@@ -165,6 +165,7 @@ bool MoveCursorTo(POINT wanted) {
         now.y == wanted.y) {
       return true;
     }
+    ClipCursor(nullptr);
     Sleep(50);
   }
   return false;

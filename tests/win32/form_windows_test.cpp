@@ -142,13 +142,42 @@ struct SeenDialog {
 };
 SeenDialog seen_dialog;
 
+// The real process, noting where the cursor was each time the saver asked.
+class CursorNotingProcess : public Win32Process {
+ public:
+  using Win32Process::Win32Process;
+  std::int32_t GetCursorPos(Point& point) override {
+    std::int32_t ok = Win32Process::GetCursorPos(point);
+    if (ok) read.push_back(point);
+    return ok;
+  }
+  std::vector<Point> read;
+};
+
+// Moves the cursor and waits (up to 30 s) until the system reports it there. Wine clamps
+// SetCursorPos to the cursor area, which a fresh test process on a busy machine can find empty
+// (GetClipCursor 0,0,0,0, seen to last over 30 s); the call still succeeds and leaves the cursor at
+// 0,0. Releasing the clip sets the area back to the whole screen.
+bool MoveCursorTo(POINT wanted) {
+  for (int attempt = 0; attempt < 600; ++attempt) {
+    POINT now{};
+    if (SetCursorPos(wanted.x, wanted.y) && GetCursorPos(&now) && now.x == wanted.x &&
+        now.y == wanted.y) {
+      return true;
+    }
+    ClipCursor(nullptr);
+    Sleep(50);
+  }
+  return false;
+}
+
 TEST(SettingsDialogWindow, IsShownTopmostAndTheCloseBoxEndsTheProgram) {
   testing::SavedRegistryValue max(L"Software\\Rivo\\SEC_02", L"Max");
   testing::SavedRegistryValue logo(L"Software\\Rivo\\CHK_02", L"Chk_1");
   max.Remove();
   logo.Remove();
-  SetCursorPos(600, 400);
-  Win32Process process(GetModuleHandleW(nullptr), "/c");
+  ASSERT_TRUE(MoveCursorTo({600, 400}));
+  CursorNotingProcess process(GetModuleHandleW(nullptr), "/c");
   SaverApi api(process.Runtime(), process);
   seen_dialog = {};
   // Runs inside the dialog's modal loop, like another program looking at the screen.
@@ -168,8 +197,13 @@ TEST(SettingsDialogWindow, IsShownTopmostAndTheCloseBoxEndsTheProgram) {
   ASSERT_TRUE(seen_dialog.found);
   EXPECT_TRUE(seen_dialog.visible);
   EXPECT_TRUE(seen_dialog.topmost);
-  POINT cursor{};
-  GetCursorPos(&cursor);
+  // Placed from the cursor as the saver read it at start: the window system may still move the
+  // cursor afterwards, so where it is now proves nothing. Far enough from the screen's edges
+  // that the offset is not hidden by keeping the dialog on the screen.
+  ASSERT_EQ(process.read.size(), 1U);
+  Point cursor = process.read.front();
+  ASSERT_GE(cursor.x, 180);
+  ASSERT_GE(cursor.y, 180);
   EXPECT_EQ(seen_dialog.rect.left, cursor.x - 180);
   EXPECT_EQ(seen_dialog.rect.top, cursor.y - 180);
   // Closing it stores nothing.

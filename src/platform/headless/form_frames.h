@@ -14,6 +14,9 @@ namespace rivo::headless {
 // writing frames), so a run that nobody watches decodes nothing.
 class FormFrames {
  public:
+  // Frames come out in `order`, the byte order a display takes as it is.
+  explicit FormFrames(rt::PixelOrder order = rt::PixelOrder::kRgba) : decoder_(order) {}
+
   void Changed(const rt::Form& form);
   // The form's window is gone: its frame and its decoded pictures are let go.
   void Forget(const rt::Form& form);

@@ -1,6 +1,7 @@
 #include "platform/x11/frame_presenter.h"
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <algorithm>
@@ -25,6 +26,8 @@ int BitsPerPixel(Display* display, int depth) {
   if (formats) XFree(formats);
   return bits;
 }
+
+constexpr std::size_t kBandBytes = std::size_t{1} << 20;
 
 // A colour channel (0..255) placed under a mask of the visual.
 unsigned long Channel(std::uint8_t value, unsigned long mask) {
@@ -77,6 +80,13 @@ bool FramePresenter::MakeSharedImage(int width, int height) {
   shm_.shmaddr = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
   shm_image_->data = shm_.shmaddr;
   shm_.readOnly = False;
+#ifdef MADV_POPULATE_WRITE
+  // One call makes every page of the image, rather than a fault for each on the first frame.
+  if (shm_.shmaddr != reinterpret_cast<char*>(-1)) {
+    madvise(shm_.shmaddr, static_cast<std::size_t>(shm_image_->bytes_per_line) * height,
+            MADV_POPULATE_WRITE);
+  }
+#endif
   bool attached = false;
   if (shm_.shmaddr != reinterpret_cast<char*>(-1)) {
     // A display on another machine cannot reach our memory and answers with an error.
@@ -109,19 +119,21 @@ void FramePresenter::DropSharedImage() {
   shm_ = {};
 }
 
-void FramePresenter::Convert(const rt::RgbaImage& frame, XImage& image, int x, int y, int width,
-                             int height) {
+void FramePresenter::Convert(const rt::RgbaImage& frame, XImage& image, int image_top, int x, int y,
+                             int width, int height) {
   bool bgra = order_ == rt::PixelOrder::kBgra;
   for (int row = y; row < y + height; ++row) {
+    int image_row = row - image_top;
     if (direct_) {
-      std::memcpy(image.data + static_cast<std::ptrdiff_t>(row) * image.bytes_per_line + x * 4,
+      std::memcpy(image.data + static_cast<std::ptrdiff_t>(image_row) * image.bytes_per_line +
+                      static_cast<std::ptrdiff_t>(x) * 4,
                   frame.At(x, row), static_cast<std::size_t>(width) * 4);
       continue;
     }
     for (int col = x; col < x + width; ++col) {
       const std::uint8_t* p = frame.At(col, row);
       std::uint8_t r = bgra ? p[2] : p[0], g = p[1], b = bgra ? p[0] : p[2];
-      XPutPixel(&image, col, row,
+      XPutPixel(&image, col, image_row,
                 Channel(r, visual_->red_mask) | Channel(g, visual_->green_mask) |
                     Channel(b, visual_->blue_mask));
     }
@@ -135,16 +147,21 @@ void FramePresenter::Put(const rt::RgbaImage& frame, int x, int y, int width, in
   height = std::clamp(height, 0, frame.height - y);
   if (width == 0 || height == 0) return;
 
-  if (use_shm_ &&
-      (!shm_image_ || shm_image_->width != frame.width || shm_image_->height != frame.height)) {
-    use_shm_ = MakeSharedImage(frame.width, frame.height);
+  if (use_shm_ && (!shm_image_ || shm_image_->width != frame.width)) {
+    // A band of whole rows, about a megabyte, that the frame passes through: a shared image of
+    // the whole frame would hold a second copy of it.
+    int rows = static_cast<int>(kBandBytes / (static_cast<std::size_t>(frame.width) * 4));
+    use_shm_ = MakeSharedImage(frame.width, std::clamp(rows, 1, frame.height));
   }
   if (use_shm_) {
-    Convert(frame, *shm_image_, x, y, width, height);
-    XShmPutImage(display_, window_, gc_, shm_image_, x, y, x, y, static_cast<unsigned>(width),
-                 static_cast<unsigned>(height), False);
-    // The server reads the image when it gets to the request; the next frame must wait for that.
-    XSync(display_, False);
+    for (int top = y; top < y + height; top += shm_image_->height) {
+      int rows = std::min(shm_image_->height, y + height - top);
+      Convert(frame, *shm_image_, top, x, top, width, rows);
+      XShmPutImage(display_, window_, gc_, shm_image_, x, 0, x, top, static_cast<unsigned>(width),
+                   static_cast<unsigned>(rows), False);
+      // The server reads the band when it gets to the request; the next rows must wait for that.
+      XSync(display_, False);
+    }
     return;
   }
 
@@ -158,7 +175,7 @@ void FramePresenter::Put(const rt::RgbaImage& frame, int x, int y, int width, in
   } else {
     image->data = static_cast<char*>(
         std::malloc(static_cast<std::size_t>(image->bytes_per_line) * frame.height));
-    if (image->data) Convert(frame, *image, x, y, width, height);
+    if (image->data) Convert(frame, *image, 0, x, y, width, height);
   }
   if (image->data) {
     XPutImage(display_, window_, gc_, image, x, y, x, y, static_cast<unsigned>(width),

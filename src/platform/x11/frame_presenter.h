@@ -9,9 +9,9 @@
 
 namespace rivo::x11 {
 
-// Puts composed frames on a window in the window's own visual: through a shared-memory image
-// (MIT-SHM) where the display offers one, with plain XPutImage otherwise (a remote display). The
-// common 24-bit true-colour visual takes B, G, R, A frames byte for byte; any other visual gets
+// Puts composed frames on a window in the window's own visual: through a shared-memory band of
+// rows (MIT-SHM) where the display offers one, with plain XPutImage otherwise (a remote display).
+// The common 24-bit true-colour visual takes B, G, R, A frames byte for byte; any other visual gets
 // each pixel converted through its colour masks.
 class FramePresenter {
  public:
@@ -30,7 +30,10 @@ class FramePresenter {
  private:
   bool MakeSharedImage(int width, int height);
   void DropSharedImage();
-  void Convert(const rt::RgbaImage& frame, XImage& image, int x, int y, int width, int height);
+  // Writes the part (x, y, width, height) of the frame into the image, whose first row is the
+  // frame's row `image_top`.
+  void Convert(const rt::RgbaImage& frame, XImage& image, int image_top, int x, int y, int width,
+               int height);
 
   Display* display_;
   ::Window window_;

@@ -9,6 +9,7 @@
 #include "platform/headless/headless_process.h"
 #include "platform/runtime/control_array.h"
 #include "platform/runtime/controls.h"
+#include "platform/runtime/pixels.h"
 
 namespace rivo::rt {
 namespace {
@@ -259,6 +260,25 @@ TEST_F(RuntimeTest, ScreenIsInTwipsAtTheDisplaysDpi) {
   desktop.screen.dpi_x = desktop.screen.dpi_y = 144;
   EXPECT_EQ(rt.Screen().TwipsPerPixelY, 10);
   EXPECT_EQ(rt.Screen().Width, 10240);
+}
+
+// Every adapter places windows and controls, and the compositor draws, by this one rule: the
+// nearest pixel, a half rounded up wherever it lies, so that moving an area never changes its size.
+TEST(TwipsToPixelsTest, RoundsToTheNearestPixelAndAHalfUp) {
+  struct Case {
+    double twips, twips_per_pixel;
+    int pixels;
+  } cases[] = {
+      {0, 15, 0},   {7, 15, 0},        {7.5, 15, 1},    {22.5, 15, 2},   {-7.5, 15, 0},
+      {-8, 15, -1}, {15360, 15, 1024}, {2655, 15, 177}, {2655, 10, 266}, {1e30, 15, 1000000000}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(TwipsToPixels(c.twips, c.twips_per_pixel), c.pixels)
+        << c.twips << " / " << c.twips_per_pixel;
+  }
+  ScreenInfo screen;
+  EXPECT_EQ(TwipsToPixels(-7.5, 7.5, 15, 15, screen), (PixelRect{0, 1, 1, 2}));
+  EXPECT_EQ(TwipsToPixels(-22.5, 7.5, 15, 15, screen).Width(),
+            TwipsToPixels(7.5, 7.5, 15, 15, screen).Width());
 }
 
 }  // namespace

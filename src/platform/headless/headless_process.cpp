@@ -4,18 +4,13 @@
 #include <cstring>
 
 #include "platform/runtime/form.h"
+#include "platform/runtime/pixels.h"
 #include "platform/runtime/values.h"
+#include "platform/runtime/window_frame.h"
 
 namespace rivo::headless {
 
 namespace {
-
-constexpr std::int32_t kWsClipSiblingsChildren = 0x06000000;
-constexpr std::int32_t kWsDialogFrame = 0x00C00000 | 0x00080000 | 0x00000080;  // caption, menu
-constexpr std::int32_t kWsMinimizeBox = 0x00020000;
-constexpr std::int32_t kWsMaximizeBox = 0x00010000;
-constexpr int kDialogBorderPx = 3;
-constexpr int kDialogCaptionPx = 20;
 
 std::string Quote(const char* s) {
   return s ? "\"" + std::string(s) + "\"" : "0";
@@ -83,9 +78,9 @@ rt::Form* HeadlessProcess::FormAt(float x, float y, float& client_x, float& clie
     if (!f->Shown()) continue;
     Window* w = desktop_.FindWindow(f->hWnd());
     if (!w) continue;
-    rt::FrameSizePx frame = const_cast<HeadlessProcess*>(this)->FrameSize(*f);
-    float left = static_cast<float>(w->rect.left + frame.width / 2);
-    float top = static_cast<float>(w->rect.top + frame.height - frame.width / 2);
+    rt::ClientOffset client = rt::ClientOrigin(rt::StandardFrameSize(*f));
+    float left = static_cast<float>(w->rect.left + client.x);
+    float top = static_cast<float>(w->rect.top + client.y);
     if (x >= static_cast<float>(w->rect.left) && x < static_cast<float>(w->rect.right) &&
         y >= static_cast<float>(w->rect.top) && y < static_cast<float>(w->rect.bottom)) {
       client_x = x - left;
@@ -187,38 +182,27 @@ void HeadlessProcess::ShowError(const rt::RuntimeError& error) {
 }
 
 rt::FrameSizePx HeadlessProcess::FrameSize(const rt::Form& form) {
-  if (form.GetBorderStyle() == rt::BorderStyle::kNone) return {};
-  return {2 * kDialogBorderPx, 2 * kDialogBorderPx + kDialogCaptionPx};
+  return rt::StandardFrameSize(form);
 }
 
-Rect HeadlessProcess::FormRectPx(const rt::Form& form) const {
-  rt::ScreenInfo s = runtime_.Screen();
-  auto px = [](float twips, float tpp) {
-    return static_cast<std::int32_t>(std::lround(static_cast<double>(twips) / tpp));
-  };
-  Rect r;
-  r.left = px(form.Left(), s.TwipsPerPixelX);
-  r.top = px(form.Top(), s.TwipsPerPixelY);
-  r.right = r.left + px(form.Width(), s.TwipsPerPixelX);
-  r.bottom = r.top + px(form.Height(), s.TwipsPerPixelY);
-  return r;
+namespace {
+
+Rect ToRect(const rt::PixelRect& r) {
+  return {r.left, r.top, r.right, r.bottom};
 }
+
+}  // namespace
 
 Hwnd HeadlessProcess::CreateFormWindow(rt::Form& form) {
-  std::int32_t style = kWsPopup | kWsClipSiblingsChildren;
-  if (form.GetBorderStyle() == rt::BorderStyle::kFixedDialog) {
-    style |= kWsDialogFrame;
-    if (form.MinButton()) style |= kWsMinimizeBox;
-    if (form.MaxButton()) style |= kWsMaximizeBox;
-  }
   Hwnd h =
-      desktop_.CreateWindow(form.Caption(), FormRectPx(form), style, 0, application_window_, this);
+      desktop_.CreateWindow(form.Caption(), ToRect(rt::FormWindowRect(form, runtime_.Screen())),
+                            rt::FormWindowStyles(form).style, 0, application_window_, this);
   desktop_.FindWindow(h)->form = &form;
   return h;
 }
 
 void HeadlessProcess::DestroyFormWindow(rt::Form& form) {
-  frames_.Forget(form);
+  frames_.erase(&form);
   Window* w = desktop_.FindWindow(form.hWnd());
   if (!w || w->form != &form) return;
   w->form = nullptr;  // the form knows already; no notice back
@@ -229,7 +213,7 @@ void HeadlessProcess::SyncFormWindow(rt::Form& form) {
   Window* w = desktop_.FindWindow(form.hWnd());
   if (!w) return;
   w->title = form.Caption();
-  Rect r = FormRectPx(form);
+  Rect r = ToRect(rt::FormWindowRect(form, runtime_.Screen()));
   if (Window* parent = desktop_.FindWindow(w->parent)) {
     // A child window lies in its parent's client area.
     r.left += parent->rect.left;
@@ -250,17 +234,23 @@ void HeadlessProcess::ControlChanged(rt::Form&, rt::Control&) {}
 
 void HeadlessProcess::Present(rt::Form& form) {
   ++present_count_;
-  frames_.Changed(form);
+  if (auto it = frames_.find(&form); it != frames_.end()) it->second.Invalidate();
   form.Painted();
 }
 
 const rt::RgbaImage& HeadlessProcess::Frame(rt::Form& form) {
   // A change made outside an event has not been presented yet.
+  auto it = frames_.try_emplace(&form, decoder_).first;
   if (form.NeedsPaint()) {
-    frames_.Changed(form);
+    it->second.Invalidate();
     form.Painted();
   }
-  return frames_.Frame(form, runtime_.Screen());
+  return it->second.Current(form, runtime_.Screen());
+}
+
+const rt::PictureCache* HeadlessProcess::FramePictures(const rt::Form& form) const {
+  auto it = frames_.find(&form);
+  return it == frames_.end() ? nullptr : &it->second.Pictures();
 }
 
 void HeadlessProcess::RunModalLoop(rt::Form& form) {

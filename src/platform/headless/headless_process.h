@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/form_frames.h"
+#include <map>
+
 #include "platform/headless/headless_desktop.h"
+#include "platform/imaging/jpeg_gif_decoder.h"
 #include "platform/runtime/controls.h"
+#include "platform/runtime/form_frame.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services.h"
 
@@ -72,9 +75,7 @@ class HeadlessProcess : public rt::Platform, public Services {
   int PresentCount() const { return present_count_; }
   // What the form's window shows now, composed on demand; and the pictures that frame holds.
   const rt::RgbaImage& Frame(rt::Form& form);
-  const rt::PictureCache* FramePictures(const rt::Form& form) const {
-    return frames_.Pictures(form);
-  }
+  const rt::PictureCache* FramePictures(const rt::Form& form) const;
 
   // --- rt::Platform ---
   std::string CommandLine() override { return command_line_; }
@@ -128,7 +129,6 @@ class HeadlessProcess : public rt::Platform, public Services {
 
  private:
   void Record(std::string call);
-  Rect FormRectPx(const rt::Form& form) const;
   rt::Form* FormAt(float x, float y, float& client_x, float& client_y) const;
 
   HeadlessDesktop& desktop_;
@@ -140,7 +140,9 @@ class HeadlessProcess : public rt::Platform, public Services {
   std::deque<std::function<void(HeadlessProcess&, rt::Form&)>> modal_steps_;
   bool modal_left_open_ = false;
   int present_count_ = 0;
-  FormFrames frames_;
+  imaging::JpegGifDecoder decoder_;
+  // A form's frame is made when it is first looked at, and let go with its window.
+  std::map<const rt::Form*, rt::FormFrame> frames_;
   std::map<HKey, std::string> open_keys_;
   HKey next_key_ = 0x100;
 };

@@ -1,10 +1,10 @@
 #include "platform/runtime/compositor.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "platform/runtime/controls.h"
+#include "platform/runtime/pixels.h"
 
 namespace rivo::rt {
 namespace {
@@ -14,11 +14,6 @@ constexpr std::uint32_t kButtonFace = 0xF0F0F0;  // what the system colours of a
 // The largest stretched copy kept while covered: a preview window's size with room to spare,
 // far below a full-size picture.
 constexpr std::int64_t kKeepCoveredBytes = 256 * 1024;
-
-int ToPixel(double twips, double twips_per_pixel) {
-  double px = std::floor(twips / twips_per_pixel + 0.5);
-  return static_cast<int>(std::clamp(px, -1e9, 1e9));
-}
 
 }  // namespace
 
@@ -30,8 +25,9 @@ std::uint32_t BackColorRgb(std::int32_t back_color) {
 
 Compositor::PxRect Compositor::ToPixels(double left, double top, double width,
                                         double height) const {
-  return {ToPixel(left, twips_per_pixel_x_), ToPixel(top, twips_per_pixel_y_),
-          ToPixel(left + width, twips_per_pixel_x_), ToPixel(top + height, twips_per_pixel_y_)};
+  return {TwipsToPixels(left, twips_per_pixel_x_), TwipsToPixels(top, twips_per_pixel_y_),
+          TwipsToPixels(left + width, twips_per_pixel_x_),
+          TwipsToPixels(top + height, twips_per_pixel_y_)};
 }
 
 const RgbaImage& Compositor::Compose(const Form& form, float twips_per_pixel_x,

@@ -3,11 +3,12 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "platform/runtime/controls.h"
+#include "platform/runtime/pixels.h"
 #include "platform/runtime/runtime_error.h"
+#include "platform/runtime/window_frame.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_process.h"
@@ -18,27 +19,33 @@ namespace {
 
 constexpr const wchar_t* kFormClass = L"RivoForm";
 
-struct Styles {
-  DWORD style = 0;
-  DWORD ex_style = 0;
-};
+// The runtime names the styles with the system's values.
+static_assert(rt::kWsClipSiblings == WS_CLIPSIBLINGS && rt::kWsClipChildren == WS_CLIPCHILDREN &&
+              rt::kWsCaption == WS_CAPTION && rt::kWsSysMenu == WS_SYSMENU &&
+              rt::kWsMinimizeBox == WS_MINIMIZEBOX && rt::kWsMaximizeBox == WS_MAXIMIZEBOX);
+static_assert(rt::kWsExDlgModalFrame == WS_EX_DLGMODALFRAME &&
+              rt::kWsExWindowEdge == WS_EX_WINDOWEDGE &&
+              rt::kWsExControlParent == WS_EX_CONTROLPARENT);
 
-// A borderless form is a bare popup; a fixed dialog has a caption with only the close box and a
-// frame that cannot be dragged to another size.
-Styles StylesOf(const rt::Form& form) {
-  Styles s;
-  s.style = WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-  if (form.GetBorderStyle() == rt::BorderStyle::kFixedDialog) {
-    s.style |= WS_CAPTION | WS_SYSMENU;
-    if (form.MinButton()) s.style |= WS_MINIMIZEBOX;
-    if (form.MaxButton()) s.style |= WS_MAXIMIZEBOX;
-    s.ex_style |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT;
-  }
-  return s;
+DWORD Bits(std::int32_t style) {
+  return static_cast<DWORD>(style);
 }
 
-int ToPixels(float twips, float twips_per_pixel) {
-  return static_cast<int>(std::lround(static_cast<double>(twips) / twips_per_pixel));
+// Puts a composed frame at the window's top-left corner with one blit. The compositor works in
+// the decoder's B, G, R, A order, the layout a 32-bit device-independent bitmap wants, so the
+// frame goes out as it is.
+void Blit(HDC dc, const rt::RgbaImage& frame) {
+  const int width = frame.width, height = frame.height;
+  if (width <= 0 || height <= 0) return;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
+                    static_cast<UINT>(height), frame.pixels.data(), &info, DIB_RGB_COLORS);
 }
 
 // The Shift argument of key and mouse events: 1 Shift, 2 Ctrl, 4 Alt.
@@ -119,14 +126,14 @@ NativeControls* Win32Process::ControlsOf(const rt::Form& form) const {
 
 int Win32Process::Compositions(const rt::Form& form) const {
   FormWindow* w = Find(form);
-  return w ? w->painter.Compositions() : 0;
+  return w ? w->frame.Compositions() : 0;
 }
 
 rt::FrameSizePx Win32Process::FrameSize(const rt::Form& form) {
   if (form.GetBorderStyle() == rt::BorderStyle::kNone) return {};
-  Styles s = StylesOf(form);
+  rt::WindowStyles s = rt::FormWindowStyles(form);
   RECT r{0, 0, 0, 0};
-  AdjustWindowRectEx(&r, s.style, FALSE, s.ex_style);
+  AdjustWindowRectEx(&r, Bits(s.style), FALSE, Bits(s.ex_style));
   return {r.right - r.left, r.bottom - r.top};
 }
 
@@ -150,16 +157,14 @@ Hwnd Win32Process::CreateFormWindow(rt::Form& form) {
   }();
   (void)registered;
 
-  rt::ScreenInfo screen = runtime_.Screen();
-  Styles s = StylesOf(form);
+  rt::WindowStyles s = rt::FormWindowStyles(form);
+  rt::PixelRect r = rt::FormWindowRect(form, runtime_.Screen());
   auto window = std::make_unique<FormWindow>(form, decoder_);
   FormWindow& w = *window;
   // Created hidden, owned by the application window.
-  HWND hwnd = CreateWindowExW(
-      s.ex_style, kFormClass, Widen(form.Caption()).c_str(), s.style,
-      ToPixels(form.Left(), screen.TwipsPerPixelX), ToPixels(form.Top(), screen.TwipsPerPixelY),
-      ToPixels(form.Width(), screen.TwipsPerPixelX), ToPixels(form.Height(), screen.TwipsPerPixelY),
-      owner, nullptr, instance_, this);
+  HWND hwnd =
+      CreateWindowExW(Bits(s.ex_style), kFormClass, Widen(form.Caption()).c_str(), Bits(s.style),
+                      r.left, r.top, r.Width(), r.Height(), owner, nullptr, instance_, this);
   if (!hwnd) throw rt::RuntimeError::InvalidProcedureCall();
   w.hwnd = hwnd;
   w.caption = form.Caption();
@@ -192,11 +197,8 @@ void Win32Process::SyncFormWindow(rt::Form& form) {
   }
   // Left and Top count from the screen, or from the parent's client area once the form has
   // become a child window.
-  rt::ScreenInfo screen = runtime_.Screen();
-  RECT wanted{ToPixels(form.Left(), screen.TwipsPerPixelX),
-              ToPixels(form.Top(), screen.TwipsPerPixelY), 0, 0};
-  wanted.right = wanted.left + ToPixels(form.Width(), screen.TwipsPerPixelX);
-  wanted.bottom = wanted.top + ToPixels(form.Height(), screen.TwipsPerPixelY);
+  rt::PixelRect r = rt::FormWindowRect(form, runtime_.Screen());
+  RECT wanted{r.left, r.top, r.right, r.bottom};
   // Every property change syncs the window; moving it only when it is elsewhere spares the
   // window system a round trip per change (several while a form is being set up).
   RECT now{};
@@ -253,7 +255,7 @@ void Win32Process::Present(rt::Form& form) {
   FormWindow* w = Find(form);
   if (!w || w->closing) return;
   // Composed on the next WM_PAINT, once however many changes come before it.
-  w->painter.Invalidate();
+  w->frame.Invalidate();
   InvalidateRect(w->hwnd, nullptr, FALSE);
 }
 
@@ -261,8 +263,7 @@ void Win32Process::Paint(FormWindow& w) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(w.hwnd, &ps);
   if (dc && w.form) {
-    rt::ScreenInfo screen = runtime_.Screen();
-    w.painter.Paint(dc, *w.form, screen.TwipsPerPixelX, screen.TwipsPerPixelY);
+    Blit(dc, w.frame.Current(*w.form, runtime_.Screen()));
     // The first picture is on screen: the start-up worker has done its part.
     decoder_.EndPrefetch();
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/runtime/compositor.h"
+#include "platform/runtime/pixels.h"
 #include "platform/win32/common_controls.h"
 #include "platform/win32/wide_text.h"
 
@@ -41,10 +42,6 @@ bool EnabledWithContainers(const rt::Control& c) {
     if (!p->Enabled()) return false;
   }
   return true;
-}
-
-int ToPixels(float twips, float twips_per_pixel) {
-  return static_cast<int>(std::floor(static_cast<double>(twips) / twips_per_pixel + 0.5));
 }
 
 // The runtime allows Min above Max (the thumb then runs from Max on the left); a native scroll
@@ -187,12 +184,7 @@ void NativeControls::Create(rt::Control& control) {
 }
 
 void NativeControls::Place(const Native& n) {
-  rt::ScreenInfo s = runtime_.Screen();
-  float x = 0, y = 0;
-  rt::Runtime::AbsolutePosition(*n.control, x, y);
-  int left = ToPixels(x, s.TwipsPerPixelX), top = ToPixels(y, s.TwipsPerPixelY);
-  int right = ToPixels(x + n.control->Width(), s.TwipsPerPixelX);
-  int bottom = ToPixels(y + n.control->Height(), s.TwipsPerPixelY);
+  auto [left, top, right, bottom] = rt::ControlRect(*n.control, runtime_.Screen());
   RECT now{};
   GetWindowRect(n.hwnd, &now);
   MapWindowPoints(HWND_DESKTOP, window_, reinterpret_cast<POINT*>(&now), 2);

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/runtime/form_frame.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services.h"
-#include "platform/win32/form_painter.h"
 #include "platform/win32/native_controls.h"
 #include "platform/win32/wic_decoder.h"
 
@@ -97,10 +97,10 @@ class Win32Process : public rt::Platform, public Services {
  private:
   // What the process keeps for each form window.
   struct FormWindow {
-    FormWindow(rt::Form& f, rt::PictureDecoder& decoder) : form(&f), painter(decoder) {}
+    FormWindow(rt::Form& f, rt::PictureDecoder& decoder) : form(&f), frame(decoder) {}
     rt::Form* form = nullptr;
     HWND hwnd = nullptr;
-    FormPainter painter;
+    rt::FormFrame frame;
     std::unique_ptr<NativeControls> controls;
     std::string caption;           // as last given to the window
     bool closing = false;          // the runtime is destroying it; no notice back

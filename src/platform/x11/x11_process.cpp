@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "platform/runtime/form.h"
+#include "platform/runtime/window_frame.h"
 #include "platform/x11/x_errors.h"
 
 namespace rivo::x11 {
@@ -40,7 +41,7 @@ X11Process::X11Process(Display* display, Host host, const Options& options, Sett
       next_handle_(kFirstFormHandle + 1),
       application_window_(kFirstFormHandle),
       presenter_(display, host.window, host.visual, host.depth),
-      frames_(presenter_.Order()) {
+      decoder_(presenter_.Order()) {
   if (host_.own) {
     wm_delete_window_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
     // The hidden cursor: an empty 1 x 1 bitmap.
@@ -197,9 +198,9 @@ void X11Process::PresentStale() {
 
 void X11Process::PutFrame(int x, int y, int width, int height) {
   rt::Form* form = ShownForm();
-  if (!form) return;
-  const rt::RgbaImage& frame = frames_.Frame(*form, runtime_->Screen());
-  presenter_.Put(frame, x, y, width, height);
+  FormWindow* w = form ? FindFormWindow(form->hWnd()) : nullptr;
+  if (!w) return;
+  presenter_.Put(w->frame->Current(*form, runtime_->Screen()), x, y, width, height);
 }
 
 X11Process::FormWindow* X11Process::FindFormWindow(Hwnd hwnd) {
@@ -254,19 +255,19 @@ void X11Process::ShowError(const rt::RuntimeError& error) {
   std::fprintf(stderr, "rivo: error %d: %s\n", error.Number(), error.what());
 }
 
-rt::FrameSizePx X11Process::FrameSize(const rt::Form&) {
-  return {};  // forms are drawn inside the host window, without a frame of their own
+rt::FrameSizePx X11Process::FrameSize(const rt::Form& form) {
+  return rt::StandardFrameSize(form);
 }
 
 Hwnd X11Process::CreateFormWindow(rt::Form& form) {
   Hwnd handle = next_handle_++;
-  form_windows_[handle] = {&form, kWsPopup, 0};
+  form_windows_[handle] = {&form, rt::FormWindowStyles(form).style, 0,
+                           std::make_unique<rt::FormFrame>(decoder_)};
   return handle;
 }
 
 void X11Process::DestroyFormWindow(rt::Form& form) {
-  frames_.Forget(form);
-  form_windows_.erase(form.hWnd());
+  form_windows_.erase(form.hWnd());  // its frame and decoded pictures with it
 }
 
 void X11Process::SyncFormWindow(rt::Form& form) {
@@ -276,7 +277,7 @@ void X11Process::SyncFormWindow(rt::Form& form) {
 void X11Process::ControlChanged(rt::Form&, rt::Control&) {}
 
 void X11Process::Present(rt::Form& form) {
-  frames_.Changed(form);
+  if (FormWindow* w = FindFormWindow(form.hWnd())) w->frame->Invalidate();
   form.Painted();
   stale_ = true;
 }

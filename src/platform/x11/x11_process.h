@@ -10,7 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/headless/form_frames.h"
+#include "platform/imaging/jpeg_gif_decoder.h"
+#include "platform/runtime/form_frame.h"
 #include "platform/runtime/platform.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services.h"
@@ -106,6 +107,7 @@ class X11Process : public rt::Platform, public Services {
     rt::Form* form = nullptr;
     std::int32_t style = 0;
     Hwnd parent = 0;
+    std::unique_ptr<rt::FormFrame> frame;
   };
 
   void HandleEvent(XEvent& event);
@@ -137,8 +139,8 @@ class X11Process : public rt::Platform, public Services {
   std::deque<std::pair<Hwnd, std::uint32_t>> posted_;
 
   FramePresenter presenter_;
-  headless::FormFrames frames_;  // the stale-frame rule, reused until the runtime has it
-  bool stale_ = false;
+  imaging::JpegGifDecoder decoder_;  // in the order the presenter takes as it is
+  bool stale_ = false;  // a shown form's frame changed since it was last put on the window
 };
 
 }  // namespace rivo::x11

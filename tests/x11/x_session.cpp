@@ -11,6 +11,9 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -169,20 +172,19 @@ VirtualScreen::~VirtualScreen() {
   return 0;
 }
 
-// --- Rivo ---
+// --- Process ---
 
-Rivo::Rivo(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
+Process::Process(const std::vector<std::string>& argv,
+                 const std::map<std::string, std::string>& env) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-  std::vector<std::string> argv = {RIVO_PROGRAM};
-  argv.insert(argv.end(), args.begin(), args.end());
   pid_ = Spawn(argv, Environment(env), -1, fds[1]);
   close(fds[1]);
   stderr_fd_ = fds[0];
   fcntl(stderr_fd_, F_SETFL, O_NONBLOCK);
 }
 
-Rivo::~Rivo() {
+Process::~Process() {
   if (Running()) {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
@@ -190,7 +192,7 @@ Rivo::~Rivo() {
   close(stderr_fd_);
 }
 
-bool Rivo::Running() {
+bool Process::Running() {
   if (status_) return false;
   int status = 0;
   if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -200,19 +202,70 @@ bool Rivo::Running() {
   return true;
 }
 
-std::optional<int> Rivo::WaitForExit(std::chrono::milliseconds within) {
+std::optional<int> Process::WaitForExit(std::chrono::milliseconds within) {
   auto deadline = Clock::now() + within;
   while (Running() && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
   return Running() ? std::nullopt : status_;
 }
 
-std::string Rivo::Errors() {
+std::string Process::Errors() {
   char buffer[4096];
   ssize_t n;
   while ((n = read(stderr_fd_, buffer, sizeof buffer)) > 0) {
     errors_.append(buffer, static_cast<std::size_t>(n));
   }
   return errors_;
+}
+
+// --- rivo ---
+
+namespace {
+std::vector<std::string> RivoArgv(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {RIVO_PROGRAM};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
+}
+
+// A file of /proc/PID as text; NULs between strings become `separator`.
+std::string ProcFile(int pid, const char* name, char separator) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + name, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (char& c : text) {
+    if (c == '\0') c = separator;
+  }
+  return text;
+}
+}  // namespace
+
+Rivo::Rivo(const std::vector<std::string>& args, const std::map<std::string, std::string>& env)
+    : Process(RivoArgv(args), env) {}
+
+std::vector<int> RivoProcesses() {
+  std::vector<int> pids;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code link_error;
+    auto exe = std::filesystem::read_symlink(entry.path() / "exe", link_error);
+    if (!link_error && exe == std::filesystem::path(RIVO_PROGRAM)) pids.push_back(std::stoi(name));
+  }
+  return pids;
+}
+
+std::string EnvironmentOf(int pid, const std::string& name) {
+  std::string env = ProcFile(pid, "environ", '\n');
+  std::istringstream lines(env);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with(name + "=")) return line.substr(name.size() + 1);
+  }
+  return {};
+}
+
+std::string CommandLineOf(int pid) {
+  std::string text = ProcFile(pid, "cmdline", ' ');
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
 }
 
 // --- Pixels ---

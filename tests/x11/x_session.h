@@ -40,14 +40,14 @@ class VirtualScreen {
   Display* display_ = nullptr;
 };
 
-// The rivo program, started with arguments and changes to its environment (an empty value unsets
-// the variable). Ended with SIGKILL if still running when this goes.
-class Rivo {
+// A program started with arguments and changes to its environment (an empty value unsets the
+// variable). Ended with SIGKILL if still running when this goes.
+class Process {
  public:
-  Rivo(const std::vector<std::string>& args, const std::map<std::string, std::string>& env);
-  ~Rivo();
-  Rivo(const Rivo&) = delete;
-  Rivo& operator=(const Rivo&) = delete;
+  Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env);
+  ~Process();
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
 
   int Pid() const { return pid_; }
   // The exit status once the program ended within the time; nullopt while it runs (or when it
@@ -63,6 +63,19 @@ class Rivo {
   std::string errors_;
   std::optional<int> status_;
 };
+
+// The rivo program of this build.
+class Rivo : public Process {
+ public:
+  Rivo(const std::vector<std::string>& args, const std::map<std::string, std::string>& env);
+};
+
+// The ids of the running processes of the rivo program of this build.
+std::vector<int> RivoProcesses();
+// A process's environment variable, empty when it is not set or the process is gone.
+std::string EnvironmentOf(int pid, const std::string& name);
+// A process's command line, its arguments separated by blanks.
+std::string CommandLineOf(int pid);
 
 // The window's pixels as R, G, B, A (alpha 255) from XGetImage.
 rt::RgbaImage WindowPixels(Display* display, ::Window window);

@@ -50,17 +50,14 @@ class Daemon : public ::testing::Test {
                                                "splash: False\n"
                                                "fade: False\n"
                                                "programs: \"Rivo\" " RIVO_PROGRAM " --root \\n\\\n";
-    std::vector<std::string> argv = {"xscreensaver", "-no-splash"};
     if (geteuid() == 0) {
       passwd* nobody = getpwnam("nobody");
       ASSERT_NE(nobody, nullptr);
       for (const std::string& path : {home_, home_ + "/.xscreensaver"}) {
         ASSERT_EQ(chown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0) << path;
       }
-      // runuser gives the user's own home; the throwaway one is set again after it.
-      argv.insert(argv.begin(), {"runuser", "-u", "nobody", "--", "env", "HOME=" + home_});
     }
-    daemon_ = std::make_unique<Process>(argv, Env());
+    daemon_ = AsDaemonUser({"xscreensaver", "-no-splash"});
     ASSERT_TRUE(WaitUntil([&] { return Command("-version") == 0; }, 10s)) << daemon_->Errors();
   }
 
@@ -75,6 +72,15 @@ class Daemon : public ::testing::Test {
     EXPECT_TRUE(WaitUntil([] { return RivoProcesses().empty(); }, 2s));
     screen_.reset();
     if (!home_.empty()) std::filesystem::remove_all(home_);
+  }
+
+  // A program of the daemon's, run as the daemon's user. runuser gives the user's own home; the
+  // throwaway one is set again after it.
+  std::unique_ptr<Process> AsDaemonUser(std::vector<std::string> argv) {
+    if (geteuid() == 0) {
+      argv.insert(argv.begin(), {"runuser", "-u", "nobody", "--", "env", "HOME=" + home_});
+    }
+    return std::make_unique<Process>(argv, Env());
   }
 
   std::map<std::string, std::string> Env() const {
@@ -124,6 +130,39 @@ TEST_F(Daemon, RunsOneModulePerScreen) {
   EXPECT_TRUE(WaitUntil([&] { return Shows(x, RootWindow(x, 1), ComposedFrame(800, 600)); }, 10s));
   ASSERT_EQ(Command("-deactivate"), 0);
   EXPECT_TRUE(WaitUntil([&] { return RivoProcesses().empty(); }, 1s));
+}
+
+TEST_F(Daemon, TheSettingsProgramsPreviewShowsThePreviewSlideshow) {
+  Start();
+  auto settings = AsDaemonUser({"xscreensaver-settings"});
+  std::vector<int> modules;
+  ASSERT_TRUE(WaitUntil([&] { return (modules = RivoProcesses()).size() == 1; }, 20s))
+      << settings->Errors();
+  std::string command = CommandLineOf(modules[0]);
+  std::string prefix = std::string(RIVO_PROGRAM) + " --root --window-id 0x";
+  ASSERT_TRUE(command.starts_with(prefix)) << command;
+  auto pane = static_cast<::Window>(std::stoul(command.substr(prefix.size()), nullptr, 16));
+
+  Display* x = screen_->Connection();
+  XWindowAttributes a{};
+  ASSERT_TRUE(XGetWindowAttributes(x, pane, &a));
+  EXPECT_LT(a.width, 800);  // a pane about 560 x 320: the preview, not the full-screen slideshow
+  EXPECT_EQ(WaitForPixels(x, pane, ComposedFrame(a.width, a.height), 10s), 0);
+
+  // Closed as by its window's close box.
+  ::Window main = screen_->WaitForWindowTitled("XScreenSaver: Rivo Settings", 5s);
+  ASSERT_NE(main, 0u);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = main;
+  event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x, main, False, NoEventMask, &event);
+  XSync(x, False);
+  EXPECT_TRUE(settings->WaitForExit(10s).has_value());
+  EXPECT_TRUE(WaitUntil([&] { return RivoProcesses().empty(); }, 2s));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "program.h"
 #include "slideshow/frm_saver.h"
+#include "slideshow/place_logo.h"
 
 namespace rivo::testing {
 namespace {
@@ -73,7 +74,7 @@ float TopForHalf(double logo_height, float r1) {
   program.process.Act([&] {
     form.imgLogo(0).SetHeight(logo_height);
     program.process.Runtime().RandomNumbers().ScriptDraws({r1, 0.5f});
-    program.api.PlaceLogo(0);
+    PlaceLogo(program.api, 0);
   });
   return form.imgLogo(0).Top();
 }

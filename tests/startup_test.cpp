@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "program.h"
+#include "settings/settings_store.h"
 #include "slideshow/frm_saver.h"
 
 namespace rivo::testing {
@@ -220,7 +221,7 @@ TEST(Settings, SaveWritesBothValuesAsDecimalText) {
   program.Run();
   program.api.gIntervalSec = -12;
   program.api.gShowLogo = 2;
-  program.api.SaveSettings();
+  SaveSettings(program.api);
   EXPECT_EQ((desktop.settings[{"Rivo", "SEC_02", "Max"}]), "-12");
   EXPECT_EQ((desktop.settings[{"Rivo", "CHK_02", "Chk_1"}]), "2");
 }

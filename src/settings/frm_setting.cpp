@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "module/module_state.h"
 #include "platform/runtime/values.h"
-#include "startup/saver_api.h"
+#include "settings/settings_store.h"
 
 namespace rivo {
 
-FrmSetting::FrmSetting(rt::Runtime& runtime, SaverApi& module)
+FrmSetting::FrmSetting(rt::Runtime& runtime, ModuleState& module)
     : FrmSettingLayout(runtime), m_(module) {
   Load = [this] { Form_Load(); };
   hscSec.Change = [this] { hscSec_Change(); };
@@ -36,7 +37,7 @@ void FrmSetting::hscSec_Change() {
 void FrmSetting::btnOK_Click() {
   m_.gIntervalSec = hscSec.Value();
   m_.gShowLogo = chkLogo.Value();
-  m_.SaveSettings();
+  SaveSettings(m_);
   Rt().Unload(*this);
 }
 

@@ -4,14 +4,14 @@
 
 namespace rivo {
 
-class SaverApi;
+class ModuleState;
 
 // The settings dialog: its layout with the handlers of its events. The two values cross between
 // the module state and the controls only on load (state to controls) and on OK (controls to
 // state); in between they live in the controls.
 class FrmSetting : public FrmSettingLayout {
  public:
-  FrmSetting(rt::Runtime& runtime, SaverApi& module);
+  FrmSetting(rt::Runtime& runtime, ModuleState& module);
 
  private:
   void Form_Load();
@@ -19,7 +19,7 @@ class FrmSetting : public FrmSettingLayout {
   void btnOK_Click();
   void btnCancel_Click();
 
-  SaverApi& m_;
+  ModuleState& m_;
 };
 
 }  // namespace rivo

@@ -1,6 +1,7 @@
+#include "settings/settings_dialog.h"
+
 #include "platform/runtime/values.h"
 #include "settings/frm_setting.h"
-#include "startup/saver_api.h"
 
 namespace rivo {
 
@@ -25,21 +26,23 @@ double PlaceOnAxis(std::int32_t cursor_px, float twips_per_pixel, float screen_s
 
 }  // namespace
 
-void SaverApi::ShowSettingsDialog() {
+void ShowSettingsDialog(ModuleState& m) {
+  rt::Runtime& runtime = m.Rt();
+  std::shared_ptr<FrmSetting>& frmSetting = m.frmSetting;
   Point cursor;
-  if (sys_.GetCursorPos(cursor) == 0) cursor = {kUnknownCursorPx, kUnknownCursorPx};
+  if (m.Sys().GetCursorPos(cursor) == 0) cursor = {kUnknownCursorPx, kUnknownCursorPx};
 
-  frmSetting = std::make_shared<FrmSetting>(rt_, *this);
-  rt_.Load(*frmSetting);
+  frmSetting = std::make_shared<FrmSetting>(runtime, m);
+  runtime.Load(*frmSetting);
 
-  rt::ScreenInfo screen = rt_.Screen();
+  rt::ScreenInfo screen = runtime.Screen();
   frmSetting->SetLeft(
       PlaceOnAxis(cursor.x, screen.TwipsPerPixelX, screen.Width, frmSetting->Width()));
   frmSetting->SetTop(
       PlaceOnAxis(cursor.y, screen.TwipsPerPixelY, screen.Height, frmSetting->Height()));
   frmSetting->SetCaption(kSaverTitle);
 
-  rt_.Show(*frmSetting, 1);
+  runtime.Show(*frmSetting, 1);
   frmSetting.reset();
 }
 

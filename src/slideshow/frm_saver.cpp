@@ -1,11 +1,13 @@
 #include "slideshow/frm_saver.h"
 
+#include "module/module_state.h"
 #include "platform/runtime/values.h"
-#include "startup/saver_api.h"
+#include "slideshow/place_logo.h"
 
 namespace rivo {
 
-FrmSaver::FrmSaver(rt::Runtime& runtime, SaverApi& module) : FrmSaverLayout(runtime), m_(module) {
+FrmSaver::FrmSaver(rt::Runtime& runtime, ModuleState& module)
+    : FrmSaverLayout(runtime), m_(module) {
   Load = [this] { Form_Load(); };
   Unload = [this](std::int16_t& cancel) { Form_Unload(cancel); };
   KeyDown = [this](std::int16_t& key, std::int16_t& shift) { Form_KeyDown(key, shift); };
@@ -39,7 +41,7 @@ void FrmSaver::Timer1_Timer() {
   } else if (m_.gMode == "S") {
     if (m_.gShowLogo == 1) {
       picMain(i).ZOrder(1);
-      m_.PlaceLogo(i);
+      PlaceLogo(m_, i);
       imgLogo(i).ZOrder(0);
     } else {
       imgLogo(i).ZOrder(1);

@@ -6,12 +6,12 @@
 
 namespace rivo {
 
-class SaverApi;
+class ModuleState;
 
 // The slideshow form: its layout with the handlers of its events.
 class FrmSaver : public FrmSaverLayout {
  public:
-  FrmSaver(rt::Runtime& runtime, SaverApi& module);
+  FrmSaver(rt::Runtime& runtime, ModuleState& module);
 
   // The picture (or preview) the next tick acts on.
   std::int16_t mSlideIndex = 0;
@@ -31,7 +31,7 @@ class FrmSaver : public FrmSaverLayout {
   void Form_Unload(std::int16_t& Cancel);
   void QuitSaver();
 
-  SaverApi& m_;
+  ModuleState& m_;
 };
 
 }  // namespace rivo

@@ -1,6 +1,6 @@
+#include "module/module_state.h"
 #include "platform/runtime/values.h"
 #include "slideshow/frm_saver.h"
-#include "startup/saver_api.h"
 
 namespace rivo {
 

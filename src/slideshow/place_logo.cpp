@@ -1,14 +1,19 @@
+#include "slideshow/place_logo.h"
+
 #include "platform/runtime/values.h"
 #include "slideshow/frm_saver.h"
-#include "startup/saver_api.h"
 
 namespace rivo {
 
-// Gives logo i a random spot on its picture. When the picture is wider than the form, a spot in
-// the hidden margin of a centred picture is moved one margin towards the middle, so that the
-// logo always lands on the visible part.
-void SaverApi::PlaceLogo(std::int16_t i) {
-  FrmSaver& form = *frmSaver;
+// When the picture is wider than the form, a spot in the hidden margin of a centred picture is
+// moved one margin towards the middle, so that the logo always lands on the visible part.
+void PlaceLogo(ModuleState& m, std::int16_t i) {
+  rt::Runtime& runtime = m.Rt();
+  std::int32_t& gLogoX = m.gLogoX;
+  std::int32_t& gLogoY = m.gLogoY;
+  std::int32_t& gPicOffsetX = m.gPicOffsetX;
+  std::int32_t& gPicOffsetY = m.gPicOffsetY;
+  FrmSaver& form = *m.frmSaver;
   rt::PictureBox& pic = form.picMain(i);
   rt::Image& logo = form.imgLogo(i);
   float form_w = form.Width(), form_h = form.Height();
@@ -16,16 +21,16 @@ void SaverApi::PlaceLogo(std::int16_t i) {
   float logo_w = logo.Width(), logo_h = logo.Height();
 
   if (form_w == pic_w) {
-    logo.SetTop(rt_.Rnd() * (static_cast<double>(form_h) - logo_h));
-    logo.SetLeft(rt_.Rnd() * (static_cast<double>(form_w) - logo_w));
+    logo.SetTop(runtime.Rnd() * (static_cast<double>(form_h) - logo_h));
+    logo.SetLeft(runtime.Rnd() * (static_cast<double>(form_w) - logo_w));
   } else if (form_w > pic_w) {
-    logo.SetTop(rt_.Rnd() * (static_cast<double>(pic_h) - logo_h));
-    logo.SetLeft(rt_.Rnd() * (static_cast<double>(pic_w) - logo_w));
+    logo.SetTop(runtime.Rnd() * (static_cast<double>(pic_h) - logo_h));
+    logo.SetLeft(runtime.Rnd() * (static_cast<double>(pic_w) - logo_w));
   } else {
     gPicOffsetY = rt::CLng((static_cast<double>(pic_h) - form_h) / 2.0);
     gPicOffsetX = rt::CLng((static_cast<double>(pic_w) - form_w) / 2.0);
-    gLogoY = rt::CLng(rt_.Rnd() * (static_cast<double>(pic_h) - logo_h));
-    gLogoX = rt::CLng(rt_.Rnd() * (static_cast<double>(pic_w) - logo_w));
+    gLogoY = rt::CLng(runtime.Rnd() * (static_cast<double>(pic_h) - logo_h));
+    gLogoX = rt::CLng(runtime.Rnd() * (static_cast<double>(pic_w) - logo_w));
 
     std::int32_t top = gLogoY;
     if (gLogoY < gPicOffsetY) {

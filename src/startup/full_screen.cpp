@@ -1,5 +1,6 @@
 #include "platform/runtime/values.h"
 #include "slideshow/frm_saver.h"
+#include "slideshow/place_logo.h"
 #include "startup/saver_api.h"
 
 namespace rivo {
@@ -38,7 +39,7 @@ void SaverApi::SetUpFullScreen() {
   lower = form.picMain.LBound();
   if (gShowLogo == 1) {
     for (std::int16_t i = lower; i <= upper; i = rt::AddI16(i, 1)) {
-      PlaceLogo(i);
+      PlaceLogo(*this, i);
       form.imgLogo(i).ZOrder(0);
     }
   } else {

@@ -3,11 +3,13 @@
 #include <array>
 
 #include "platform/runtime/values.h"
+#include "settings/settings_dialog.h"
+#include "settings/settings_store.h"
 #include "slideshow/frm_saver.h"
 
 namespace rivo {
 
-SaverApi::SaverApi(rt::Runtime& runtime, Services& services) : rt_(runtime), sys_(services) {
+SaverApi::SaverApi(rt::Runtime& runtime, Services& services) : ModuleState(runtime, services) {
   // Whatever ends the program must not leave the cursor hidden or the saver flag set.
   rt_.SetRestoreSystem([this] { sys_.RestoreSystemState(); });
 }
@@ -44,7 +46,7 @@ void SaverApi::Main() {
     sys_.RegCloseKey(key);
   }
 
-  LoadSettings();
+  LoadSettings(*this);
 
   gMode = rt::UCase(rt::Mid(rt_.Command(), 2, 1));
 
@@ -53,7 +55,7 @@ void SaverApi::Main() {
     if (handle == 0) handle = sys_.GetForegroundWindow();
     sys_.PwdChangePasswordA("SCRSAVE", handle, 0, 0);
   } else if (gMode == "C" || gMode.empty()) {
-    ShowSettingsDialog();
+    ShowSettingsDialog(*this);
   } else if (gMode == "P") {
     SetUpPreview();
     StartSlideshowTimer();

@@ -1,8 +1,9 @@
 // The end-to-end test program: runs under Wine (or on Windows) beside the saver it starts.
 //
-//   rivo_e2e.exe --rivo-scr=<path to rivo.scr> [GoogleTest options]
+//   rivo_e2e.exe --rivo-scr=<path to rivo.scr> [--screenshots=<folder>] [GoogleTest options]
 //
-// RIVO_SCR in the environment names the saver when the option is absent.
+// RIVO_SCR and RIVO_E2E_SCREENSHOTS in the environment stand in for the options. With a folder
+// for screenshots, the screen at a test's first failure is kept there.
 #include <windows.h>
 
 #include <cstdlib>
@@ -49,10 +50,14 @@ int main(int argc, char** argv) {
     return rivo::e2e::ReportSaverRunningFlag();
   }
   testing::InitGoogleTest(&argc, argv);
+  // Listing the cases (CTest does, to know them) needs no saver.
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
 
   std::string path;
+  std::string screenshots;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--rivo-scr=", 11) == 0) path = argv[i] + 11;
+    if (std::strncmp(argv[i], "--screenshots=", 14) == 0) screenshots = argv[i] + 14;
   }
   if (path.empty() && std::getenv("RIVO_SCR") != nullptr) path = std::getenv("RIVO_SCR");
   if (path.empty()) {
@@ -64,9 +69,13 @@ int main(int argc, char** argv) {
     std::cerr << "rivo_e2e: " << path << " does not exist\n";
     return 2;
   }
-  if (const char* folder = std::getenv("RIVO_E2E_SCREENSHOTS"); folder != nullptr && *folder) {
+  if (const char* folder = std::getenv("RIVO_E2E_SCREENSHOTS");
+      screenshots.empty() && folder != nullptr) {
+    screenshots = folder;
+  }
+  if (!screenshots.empty()) {
     testing::UnitTest::GetInstance()->listeners().Append(
-        new ScreenAtFailure(rivo::e2e::WindowsPath(folder)));
+        new ScreenAtFailure(rivo::e2e::WindowsPath(screenshots)));
   }
   // The test's own windows and the coordinates it sends are in real pixels.
   SetProcessDPIAware();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/win32/win32_process.h"
+#include "settings/settings_store.h"
 #include "startup/saver_api.h"
 #include "system_state.h"
 
@@ -82,7 +83,7 @@ TEST(SaverSettings, LiveUnderSoftwareRivoAsStrings) {
   SaverApi api(process.Runtime(), process);
   api.gIntervalSec = 12;
   api.gShowLogo = 0;
-  process.Runtime().Deliver([&] { api.SaveSettings(); });
+  process.Runtime().Deliver([&] { SaveSettings(api); });
 
   auto stored_max = Raw(L"Software\\Rivo\\SEC_02", L"Max");
   auto stored_logo = Raw(L"Software\\Rivo\\CHK_02", L"Chk_1");
@@ -94,7 +95,7 @@ TEST(SaverSettings, LiveUnderSoftwareRivoAsStrings) {
 
   api.gIntervalSec = 0;
   api.gShowLogo = 1;
-  process.Runtime().Deliver([&] { api.LoadSettings(); });
+  process.Runtime().Deliver([&] { LoadSettings(api); });
   EXPECT_EQ(api.gIntervalSec, 12);
   EXPECT_EQ(api.gShowLogo, 0);
 }
@@ -106,7 +107,7 @@ TEST(SaverSettings, AbsentSettingsGiveTheDefaults) {
   logo.Remove();
   Win32Process process(GetModuleHandleW(nullptr), "/x");
   SaverApi api(process.Runtime(), process);
-  process.Runtime().Deliver([&] { api.LoadSettings(); });
+  process.Runtime().Deliver([&] { LoadSettings(api); });
   EXPECT_EQ(api.gIntervalSec, 5);
   EXPECT_EQ(api.gShowLogo, 1);
 }

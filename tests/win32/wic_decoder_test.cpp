@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "forms/built_in_pictures.h"
+#include "platform/runtime/prefetching_decoder.h"
 #include "platform/runtime/runtime_error.h"
 
 namespace rivo::win32 {
@@ -166,7 +167,8 @@ TEST(WicDecoder, PrefetchedPicturesComeOutAsAPlainDecodeDoes) {
   rt::RgbaImage second = plain.Decode(*FullPicture(1));
   rt::RgbaImage logo = plain.Decode(*LogoPicture());
 
-  WicDecoder decoder;
+  WicDecoder wic;
+  rt::PrefetchingDecoder decoder(wic);
   decoder.Warm();
   decoder.Prefetch({FullPicture(0)});
   // Replaces the first request unless the worker has begun it: either way, what the worker did
@@ -195,7 +197,8 @@ TEST(WicDecoder, PrefetchedDataThatDoesNotDecodeStillRaisesTheInvalidPictureErro
   for (int i = 0; i < 64; ++i) bad_jpeg.push_back(static_cast<std::uint8_t>(i * 37));
   auto picture = std::make_shared<const rt::Picture>(rt::PictureFormat::kJpeg,
                                                      std::span<const std::uint8_t>(bad_jpeg));
-  WicDecoder decoder;
+  WicDecoder wic;
+  rt::PrefetchingDecoder decoder(wic);
   decoder.Prefetch({picture, LogoPicture()});
   try {
     decoder.Decode(*picture);
@@ -209,7 +212,8 @@ TEST(WicDecoder, PrefetchedDataThatDoesNotDecodeStillRaisesTheInvalidPictureErro
 
 // Ending the worker while it may still be decoding neither hangs nor leaves the decoder broken.
 TEST(WicDecoder, EndingThePrefetchWhileItRunsLeavesTheDecoderWorking) {
-  WicDecoder decoder;
+  WicDecoder wic;
+  rt::PrefetchingDecoder decoder(wic);
   decoder.Prefetch({FullPicture(3), LogoPicture()});
   decoder.EndPrefetch();
   WicDecoder plain;

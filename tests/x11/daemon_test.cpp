@@ -69,7 +69,9 @@ class Daemon : public ::testing::Test {
     }
     daemon_.reset();
     // Nothing of the test is left: no module, no daemon helper.
-    EXPECT_TRUE(WaitUntil([] { return RivoProcesses().empty(); }, 2s));
+    if (screen_) {
+      EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).empty(); }, 2s));
+    }
     screen_.reset();
     if (!home_.empty()) std::filesystem::remove_all(home_);
   }
@@ -101,7 +103,8 @@ TEST_F(Daemon, ActivateShowsTheSlideshowAndDeactivateEndsIt) {
   Start();
   ASSERT_EQ(Command("-activate"), 0);
   std::vector<int> modules;
-  ASSERT_TRUE(WaitUntil([&] { return (modules = RivoProcesses()).size() == 1; }, 10s))
+  ASSERT_TRUE(
+      WaitUntil([&] { return (modules = RivoProcesses(screen_->Name())).size() == 1; }, 10s))
       << daemon_->Errors();
   int rivo = modules[0];
   EXPECT_EQ(CommandLineOf(rivo), std::string(RIVO_PROGRAM) + " --root");
@@ -117,26 +120,27 @@ TEST_F(Daemon, ActivateShowsTheSlideshowAndDeactivateEndsIt) {
       WaitUntil([&] { return Shows(x, screen_->Root(), ComposedFrame(1024, 768, 1)); }, 8s));
 
   ASSERT_EQ(Command("-deactivate"), 0);
-  EXPECT_TRUE(WaitUntil([&] { return RivoProcesses().empty(); }, 1s));
+  EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).empty(); }, 1s));
 }
 
 TEST_F(Daemon, RunsOneModulePerScreen) {
   Start({"-screen", "1", "800x600x24"});
   ASSERT_EQ(Command("-activate"), 0);
-  EXPECT_TRUE(WaitUntil([&] { return RivoProcesses().size() == 2; }, 10s));
+  EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).size() == 2; }, 10s));
   Display* x = screen_->Connection();
   ASSERT_EQ(ScreenCount(x), 2);
   EXPECT_TRUE(WaitUntil([&] { return Shows(x, RootWindow(x, 0), ComposedFrame(1024, 768)); }, 10s));
   EXPECT_TRUE(WaitUntil([&] { return Shows(x, RootWindow(x, 1), ComposedFrame(800, 600)); }, 10s));
   ASSERT_EQ(Command("-deactivate"), 0);
-  EXPECT_TRUE(WaitUntil([&] { return RivoProcesses().empty(); }, 1s));
+  EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).empty(); }, 1s));
 }
 
 TEST_F(Daemon, TheSettingsProgramsPreviewShowsThePreviewSlideshow) {
   Start();
   auto settings = AsDaemonUser({"xscreensaver-settings"});
   std::vector<int> modules;
-  ASSERT_TRUE(WaitUntil([&] { return (modules = RivoProcesses()).size() == 1; }, 20s))
+  ASSERT_TRUE(
+      WaitUntil([&] { return (modules = RivoProcesses(screen_->Name())).size() == 1; }, 20s))
       << settings->Errors();
   std::string command = CommandLineOf(modules[0]);
   std::string prefix = std::string(RIVO_PROGRAM) + " --root --window-id 0x";
@@ -162,7 +166,7 @@ TEST_F(Daemon, TheSettingsProgramsPreviewShowsThePreviewSlideshow) {
   XSendEvent(x, main, False, NoEventMask, &event);
   XSync(x, False);
   EXPECT_TRUE(settings->WaitForExit(10s).has_value());
-  EXPECT_TRUE(WaitUntil([&] { return RivoProcesses().empty(); }, 2s));
+  EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).empty(); }, 2s));
 }
 
 }  // namespace

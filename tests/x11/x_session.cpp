@@ -240,7 +240,7 @@ std::string ProcFile(int pid, const char* name, char separator) {
 Rivo::Rivo(const std::vector<std::string>& args, const std::map<std::string, std::string>& env)
     : Process(RivoArgv(args), env) {}
 
-std::vector<int> RivoProcesses() {
+std::vector<int> RivoProcesses(const std::string& display) {
   std::vector<int> pids;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
@@ -248,7 +248,11 @@ std::vector<int> RivoProcesses() {
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     std::error_code link_error;
     auto exe = std::filesystem::read_symlink(entry.path() / "exe", link_error);
-    if (!link_error && exe == std::filesystem::path(RIVO_PROGRAM)) pids.push_back(std::stoi(name));
+    if (link_error || exe != std::filesystem::path(RIVO_PROGRAM)) continue;
+    int pid = std::stoi(name);
+    // A program on another screen of the display has ":N.S".
+    std::string its = EnvironmentOf(pid, "DISPLAY");
+    if (its == display || its.starts_with(display + ".")) pids.push_back(pid);
   }
   return pids;
 }

@@ -70,8 +70,9 @@ class Rivo : public Process {
   Rivo(const std::vector<std::string>& args, const std::map<std::string, std::string>& env);
 };
 
-// The ids of the running processes of the rivo program of this build.
-std::vector<int> RivoProcesses();
+// The ids of the running processes of the rivo program of this build on this display (":N"):
+// other tests run theirs on displays of their own at the same time.
+std::vector<int> RivoProcesses(const std::string& display);
 // A process's environment variable, empty when it is not set or the process is gone.
 std::string EnvironmentOf(int pid, const std::string& name);
 // A process's command line, its arguments separated by blanks.

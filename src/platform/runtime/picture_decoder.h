@@ -19,6 +19,9 @@ class PictureDecoder {
   // The picture at its full size. A transparent pixel has alpha 0, every other pixel alpha 255.
   // Data that does not decode raises the runtime's invalid-picture error.
   virtual RgbaImage Decode(const Picture& picture) = 0;
+  // Loads what decoding needs on the calling thread, ahead of the first picture: a worker that
+  // decodes in advance calls it first. Failing here only means that Decode will fail too.
+  virtual void Prepare() {}
 };
 
 }  // namespace rivo::rt

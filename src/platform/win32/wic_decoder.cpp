@@ -2,10 +2,10 @@
 
 #include <wincodec.h>
 #include <windows.h>
+#include <wrl/client.h>
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "platform/runtime/runtime_error.h"
@@ -52,27 +52,8 @@ struct ComApartment {
   bool owned = false;
 };
 
-void EnsureCom() {
-  thread_local ComApartment apartment;
-}
-
-// Releases a COM interface when it goes out of scope.
 template <typename T>
-class Com {
- public:
-  Com() = default;
-  ~Com() {
-    if (p_) p_->Release();
-  }
-  Com(const Com&) = delete;
-  Com& operator=(const Com&) = delete;
-  T** Out() { return &p_; }
-  T* operator->() const { return p_; }
-  T* Get() const { return p_; }
-
- private:
-  T* p_ = nullptr;
-};
+using Com = Microsoft::WRL::ComPtr<T>;
 
 void Check(HRESULT hr) {
   if (FAILED(hr)) throw rt::RuntimeError::InvalidPicture();
@@ -94,7 +75,7 @@ const GUID& ContainerOf(rt::PictureFormat format) {
 void FrameOffset(IWICBitmapFrameDecode* frame, int& left, int& top) {
   left = top = 0;
   Com<IWICMetadataQueryReader> reader;
-  if (FAILED(frame->GetMetadataQueryReader(reader.Out()))) return;
+  if (FAILED(frame->GetMetadataQueryReader(&reader))) return;
   auto read = [&](const wchar_t* name, int& out) {
     PROPVARIANT value;
     PropVariantInit(&value);
@@ -139,15 +120,15 @@ rt::RgbaImage DecodeWith(IWICImagingFactory* factory, const rt::Picture& picture
 
   // The stream reads the embedded bytes in place; WIC never writes through this pointer.
   Com<IWICStream> stream;
-  Check(factory->CreateStream(stream.Out()));
+  Check(factory->CreateStream(&stream));
   Check(stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()),
                                      static_cast<DWORD>(bytes.size())));
   // The decoder of the picture's own format, so data of another kind does not pass for it.
   Com<IWICBitmapDecoder> decoder;
-  Check(factory->CreateDecoder(ContainerOf(picture.Format()), nullptr, decoder.Out()));
+  Check(factory->CreateDecoder(ContainerOf(picture.Format()), nullptr, &decoder));
   Check(decoder->Initialize(stream.Get(), WICDecodeMetadataCacheOnDemand));
   Com<IWICBitmapFrameDecode> frame;
-  Check(decoder->GetFrame(0, frame.Out()));
+  Check(decoder->GetFrame(0, &frame));
   UINT width = 0, height = 0;
   Check(frame->GetSize(&width, &height));
   if (width == 0 || height == 0 || width > 32767 || height > 32767) {
@@ -166,7 +147,7 @@ rt::RgbaImage DecodeWith(IWICImagingFactory* factory, const rt::Picture& picture
     // composed from these pixels is presented as it is. A GIF's transparent colour comes out with
     // alpha 0.
     Com<IWICFormatConverter> converter;
-    Check(factory->CreateFormatConverter(converter.Out()));
+    Check(factory->CreateFormatConverter(&converter));
     Check(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
                                 nullptr, 0.0, WICBitmapPaletteTypeCustom));
     // In bands of rows, so that the converter's own buffer stays a band, not a second picture.
@@ -209,115 +190,46 @@ rt::RgbaImage DecodeWith(IWICImagingFactory* factory, const rt::Picture& picture
   return canvas;
 }
 
-IWICImagingFactory* CreateFactory() {
-  IWICImagingFactory* factory = nullptr;
-  if (!Ole().create_instance) return nullptr;
-  HRESULT hr = Ole().create_instance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                     IID_IWICImagingFactory, reinterpret_cast<void**>(&factory));
-  return SUCCEEDED(hr) ? factory : nullptr;
-}
-
-bool SameData(const rt::Picture& a, const rt::Picture& b) {
-  return a.Bytes().data() == b.Bytes().data() && a.Bytes().size() == b.Bytes().size();
+Com<IWICImagingFactory> CreateFactory() {
+  Com<IWICImagingFactory> factory;
+  if (Ole().create_instance) {
+    Ole().create_instance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                          IID_PPV_ARGS(factory.GetAddressOf()));
+  }
+  return factory;
 }
 
 }  // namespace
 
-WicDecoder::WicDecoder() = default;
+WicDecoder::WicDecoder() : owner_(std::this_thread::get_id()) {}
 
 WicDecoder::~WicDecoder() {
-  EndPrefetch();
-  if (worker_.joinable()) worker_.join();
   if (factory_) factory_->Release();
 }
 
 IWICImagingFactory* WicDecoder::Factory() {
+  if (std::this_thread::get_id() != owner_) {
+    // Another thread's factory lives as long as the thread, and goes before its apartment.
+    thread_local struct Worker {
+      ComApartment apartment{COINIT_MULTITHREADED};
+      Com<IWICImagingFactory> factory = CreateFactory();
+    } worker;
+    if (!worker.factory) throw rt::RuntimeError::InvalidPicture();
+    return worker.factory.Get();
+  }
   if (!factory_) {
-    EnsureCom();
-    factory_ = CreateFactory();
+    thread_local ComApartment apartment;
+    factory_ = CreateFactory().Detach();
     if (!factory_) throw rt::RuntimeError::InvalidPicture();
   }
   return factory_;
 }
 
-void WicDecoder::Warm() {
-  if (worker_.joinable() || prefetch_over_) return;
-  worker_ = std::thread([this] { Prefetcher(); });
-}
-
-void WicDecoder::Prefetch(std::vector<rt::PictureRef> pictures) {
-  if (prefetch_over_) return;
-  Warm();
-  std::lock_guard lock(mutex_);
-  if (started_) return;  // too late to change its mind
-  request_ = std::move(pictures);
-  wake_.notify_all();
-}
-
-void WicDecoder::EndPrefetch() {
-  if (!worker_.joinable()) {
-    prefetch_over_ = true;
-    return;
-  }
-  bool busy = false;
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
-    busy = started_ && decoded_ < request_.size();
-    prefetched_.clear();
-    wake_.notify_all();
-  }
-  prefetch_over_ = true;
-  // A decode nobody wants any more is not waited for: the worker drops its pixels and ends by
-  // itself, and a later call (or the destructor) collects the thread.
-  if (!busy) worker_.join();
-}
-
-// The worker: its own apartment and factory, made while the user-interface thread sets up the
-// windows, then the pictures it is asked for, one after the other.
-void WicDecoder::Prefetcher() {
-  // Multithreaded: a single-threaded apartment makes a hidden window, which would start the
-  // window system on this thread too, while the user-interface thread is busy starting it.
-  ComApartment apartment(COINIT_MULTITHREADED);
-  IWICImagingFactory* factory = CreateFactory();
-  std::unique_lock lock(mutex_);
-  wake_.wait(lock, [this] { return stop_ || !request_.empty(); });
-  if (!stop_) {
-    started_ = true;
-    prefetched_.resize(request_.size());
-  }
-  while (!stop_ && decoded_ < request_.size()) {
-    rt::PictureRef picture = request_[decoded_];
-    lock.unlock();
-    std::optional<rt::RgbaImage> pixels;
-    try {
-      if (factory && picture) pixels = DecodeWith(factory, *picture);
-    } catch (...) {
-      // Decode on the user-interface thread raises the error, or whatever this was, again.
-    }
-    lock.lock();
-    if (!stop_) prefetched_[decoded_] = std::move(pixels);
-    ++decoded_;
-    wake_.notify_all();
-  }
-  lock.unlock();
-  if (factory) factory->Release();
+void WicDecoder::Prepare() {
+  Factory();
 }
 
 rt::RgbaImage WicDecoder::Decode(const rt::Picture& picture) {
-  if (!prefetch_over_ && worker_.joinable()) {
-    std::unique_lock lock(mutex_);
-    for (std::size_t i = 0; i < request_.size(); ++i) {
-      if (!request_[i] || !SameData(*request_[i], picture)) continue;
-      // Asked for, so the worker takes it up if it has not yet.
-      wake_.wait(lock, [this, i] { return decoded_ > i; });
-      std::optional<rt::RgbaImage> pixels;
-      if (i < prefetched_.size()) pixels.swap(prefetched_[i]);
-      request_[i].reset();  // taken once; a later decode is a fresh one
-      if (pixels) return std::move(*pixels);
-      break;
-    }
-  }
   return DecodeWith(Factory(), picture);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/runtime/form_frame.h"
+#include "platform/runtime/prefetching_decoder.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services.h"
 #include "platform/win32/native_controls.h"
@@ -128,7 +129,9 @@ class Win32Process : public rt::Platform, public Services {
   HINSTANCE instance_;
   std::string command_line_;
   rt::Runtime runtime_;
-  WicDecoder decoder_;
+  WicDecoder wic_;
+  // The first frame's pictures decode on a worker while the window system starts.
+  rt::PrefetchingDecoder decoder_{wic_};
   HWND application_window_ = nullptr;
   std::map<HWND, std::unique_ptr<FormWindow>> windows_;
   std::uint64_t clock_frequency_ = 1;

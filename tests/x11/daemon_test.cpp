@@ -68,9 +68,13 @@ class Daemon : public ::testing::Test {
       daemon_->WaitForExit(5s);
     }
     daemon_.reset();
-    // Nothing of the test is left: no module, no daemon helper.
+    // Nothing of the test is left: no module, ...
     if (screen_) {
       EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).empty(); }, 2s));
+    }
+    // Nor any helper of the daemon's: everything it started had the throwaway home.
+    if (!home_.empty()) {
+      EXPECT_TRUE(WaitUntil([&] { return ProcessesWithEnvironment("HOME", home_).empty(); }, 5s));
     }
     screen_.reset();
     if (!home_.empty()) std::filesystem::remove_all(home_);
@@ -148,10 +152,15 @@ TEST_F(Daemon, TheSettingsProgramsPreviewShowsThePreviewSlideshow) {
   auto pane = static_cast<::Window>(std::stoul(command.substr(prefix.size()), nullptr, 16));
 
   Display* x = screen_->Connection();
+  // The pane may still be settling into its size; rivo lays the slideshow out again each time.
   XWindowAttributes a{};
-  ASSERT_TRUE(XGetWindowAttributes(x, pane, &a));
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return XGetWindowAttributes(x, pane, &a) &&
+               DifferingPixels(WindowPixels(x, pane), ComposedFrame(a.width, a.height)) == 0;
+      },
+      10s));
   EXPECT_LT(a.width, 800);  // a pane about 560 x 320: the preview, not the full-screen slideshow
-  EXPECT_EQ(WaitForPixels(x, pane, ComposedFrame(a.width, a.height), 10s), 0);
 
   // Closed as by its window's close box.
   ::Window main = screen_->WaitForWindowTitled("XScreenSaver: Rivo Settings", 5s);

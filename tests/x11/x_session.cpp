@@ -257,6 +257,18 @@ std::vector<int> RivoProcesses(const std::string& display) {
   return pids;
 }
 
+std::vector<int> ProcessesWithEnvironment(const std::string& name, const std::string& value) {
+  std::vector<int> pids;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    // A process that ended (a zombie) has no environment left, and is no longer running.
+    if (EnvironmentOf(std::stoi(pid), name) == value) pids.push_back(std::stoi(pid));
+  }
+  return pids;
+}
+
 std::string EnvironmentOf(int pid, const std::string& name) {
   std::string env = ProcFile(pid, "environ", '\n');
   std::istringstream lines(env);

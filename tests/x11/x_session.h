@@ -73,6 +73,8 @@ class Rivo : public Process {
 // The ids of the running processes of the rivo program of this build on this display (":N"):
 // other tests run theirs on displays of their own at the same time.
 std::vector<int> RivoProcesses(const std::string& display);
+// The ids of the running processes whose environment has NAME=VALUE.
+std::vector<int> ProcessesWithEnvironment(const std::string& name, const std::string& value);
 // A process's environment variable, empty when it is not set or the process is gone.
 std::string EnvironmentOf(int pid, const std::string& name);
 // A process's command line, its arguments separated by blanks.

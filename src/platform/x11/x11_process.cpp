@@ -126,7 +126,8 @@ X11Process::Outcome X11Process::RunUntilEndedOrResized() {
 void X11Process::HandleEvent(XEvent& event) {
   switch (event.type) {
     case Expose:
-      if (event.xexpose.window == host_.window) {
+      // A stale frame is put whole before the loop sleeps; only a current one is put in parts.
+      if (event.xexpose.window == host_.window && !stale_) {
         PutFrame(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
       }
       break;

@@ -1,0 +1,212 @@
+// rivo.msi installed, upgraded and removed the way a user or an administrator does it, with
+// msiexec and no user interface, and checked from outside: the files, the user's desktop
+// settings, the installed-apps list and the saver itself.
+#include <windows.h>
+
+#include <msi.h>
+#include <msidefs.h>
+#include <psapi.h>
+
+#include <string>
+#include <vector>
+
+#include "package.h"
+#include "saver_test.h"
+
+namespace rivo::e2e {
+namespace {
+
+constexpr DWORD kSuccess = ERROR_SUCCESS;
+constexpr const wchar_t* kSaverName = L"SCRNSAVE.EXE";
+constexpr const wchar_t* kActiveName = L"ScreenSaveActive";
+
+std::wstring Quoted(const std::wstring& text) {
+  return L"\"" + text + L"\"";
+}
+
+std::wstring Lower(std::wstring text) {
+  for (wchar_t& c : text) c = towlower(c);
+  return text;
+}
+
+std::wstring ImagePath(DWORD process_id) {
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
+  wchar_t path[MAX_PATH] = L"";
+  DWORD size = MAX_PATH;
+  if (process != nullptr) {
+    QueryFullProcessImageNameW(process, 0, path, &size);
+    CloseHandle(process);
+  }
+  return path;
+}
+
+// Every test starts and ends with no Rivo product installed; the desktop values and the user's
+// Rivo settings are put back as they were (SaverTest and the values below).
+class Installer : public SaverTest {
+ protected:
+  void SetUp() override {
+    SaverTest::SetUp();
+    upgrade_code_ = PackageProperty(Files().msi, L"UpgradeCode");
+    ASSERT_FALSE(upgrade_code_.empty()) << "rivo.msi has no upgrade code";
+    RemoveEveryRivo();
+    ASSERT_TRUE(Products().empty()) << "a Rivo product from before could not be removed";
+  }
+  void TearDown() override {
+    RemoveEveryRivo();
+    SaverTest::TearDown();
+  }
+
+  static DWORD Install(const std::wstring& msi) {
+    return RunMsiexec(L"/i " + Quoted(msi) + L" /qn");
+  }
+  static DWORD Uninstall(const std::wstring& msi) {
+    return RunMsiexec(L"/x " + Quoted(msi) + L" /qn");
+  }
+  std::vector<std::wstring> Products() const { return InstalledProducts(upgrade_code_); }
+  static std::wstring InstalledSaver() { return InstallFolder() + L"\\rivo.scr"; }
+
+  // The installed program is the built rivo.scr, byte for byte, and the only file of its folder.
+  static void ExpectBuiltSaverInstalled() {
+    EXPECT_EQ(FolderEntries(InstallFolder()), std::vector<std::wstring>{L"rivo.scr"});
+    auto installed = FileBytes(InstalledSaver());
+    ASSERT_TRUE(installed.has_value()) << "nothing at " << testing::PrintToString(InstalledSaver());
+    EXPECT_TRUE(*installed == FileBytes(Files().saver)) << "the installed rivo.scr differs";
+  }
+  // Rivo is the user's screen saver, from where it is installed.
+  void ExpectRivoIsTheScreenSaver() const {
+    ASSERT_EQ(saver_.Type(), static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(Lower(saver_.Text().value_or(L"")), Lower(InstalledSaver()));
+    ASSERT_EQ(active_.Type(), static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(active_.Text(), L"1");
+  }
+  // One entry in the installed-apps list: Rivo, with the icon and rivo.scr's own version.
+  void ExpectOneProduct(const std::wstring& version) const {
+    std::vector<std::wstring> products = Products();
+    ASSERT_EQ(products.size(), 1u);
+    EXPECT_EQ(ProductInfo(products[0], INSTALLPROPERTY_INSTALLEDPRODUCTNAME), L"Rivo");
+    EXPECT_EQ(ProductInfo(products[0], INSTALLPROPERTY_VERSIONSTRING), version);
+    std::wstring icon = ProductInfo(products[0], INSTALLPROPERTY_PRODUCTICON);
+    EXPECT_TRUE(FileExists(icon)) << "no product icon at " << testing::PrintToString(icon);
+    // Installed for this user, not for the machine.
+    EXPECT_EQ(ProductInfo(products[0], INSTALLPROPERTY_ASSIGNMENTTYPE), L"0");
+  }
+
+  void RemoveEveryRivo() const {
+    for (const std::wstring& product : Products()) RunMsiexec(L"/x " + product + L" /qn");
+  }
+
+  std::wstring upgrade_code_;
+  RegistryValue saver_{kDesktopKey, kSaverName};
+  RegistryValue active_{kDesktopKey, kActiveName};
+  // The installer's own mark beside the user's settings.
+  RegistryValue install_mark_{L"Software\\Rivo", L"InstallFolder"};
+};
+
+TEST_F(Installer, PackageNeedsNoAdministratorAndIsFor64BitWindowsOnly) {
+  // The summary's no-elevation flag: a per-user package that Windows installs without a prompt.
+  constexpr int kNoElevation = 8;
+  EXPECT_NE(PackageSummaryNumber(Files().msi, PID_WORDCOUNT) & kNoElevation, 0);
+  // The platform: a 32-bit Windows refuses the package with the installer's own message.
+  EXPECT_EQ(PackageSummaryText(Files().msi, PID_TEMPLATE), L"x64;1033");
+  EXPECT_EQ(PackageProperty(Files().msi, L"ALLUSERS"), L"");
+}
+
+TEST_F(Installer, SilentInstallMakesTheInstalledRivoTheUsersScreenSaver) {
+  saver_.SetText(L"C:\\windows\\system32\\other.scr");
+  active_.SetText(L"0");
+
+  ASSERT_EQ(Install(Files().msi), kSuccess);
+
+  ExpectBuiltSaverInstalled();
+  ExpectRivoIsTheScreenSaver();
+  ExpectOneProduct(FileVersion(Files().saver));
+}
+
+TEST_F(Installer, InstalledSaverStartsFullScreenFromItsInstalledPath) {
+  ASSERT_EQ(Install(Files().msi), kSuccess);
+
+  auto saver = StartFullScreen(L"/s");
+  EXPECT_EQ(Lower(ImagePath(saver->Id())), Lower(InstalledSaver()));
+  PressKey(VK_ESCAPE);
+  ExpectEndedCleanly(*saver);
+}
+
+TEST_F(Installer, UpgradeFromAnOlderVersionLeavesOneProductAndKeepsTheSettings) {
+  ASSERT_EQ(Install(Files().older_msi), kSuccess);
+  ExpectOneProduct(PackageProperty(Files().older_msi, L"ProductVersion"));
+  ASSERT_FALSE(FileBytes(InstalledSaver()) == FileBytes(Files().saver))
+      << "the older package must hold another rivo.scr, or replacing it shows nothing";
+  interval_.SetText(L"7");
+
+  ASSERT_EQ(Install(Files().msi), kSuccess);
+
+  ExpectOneProduct(FileVersion(Files().saver));
+  ExpectBuiltSaverInstalled();
+  ExpectRivoIsTheScreenSaver();
+  EXPECT_EQ(interval_.Text(), L"7") << "the user's settings were not kept";
+}
+
+TEST_F(Installer, SameVersionAgainChangesNothingAndSucceeds) {
+  ASSERT_EQ(Install(Files().msi), kSuccess);
+  FILETIME written = LastWriteTime(InstalledSaver());
+  std::vector<std::wstring> products = Products();
+
+  ASSERT_EQ(Install(Files().msi), kSuccess);
+
+  EXPECT_EQ(Products(), products);
+  FILETIME now = LastWriteTime(InstalledSaver());
+  EXPECT_EQ(CompareFileTime(&written, &now), 0) << "rivo.scr was written again";
+  ExpectBuiltSaverInstalled();
+  ExpectRivoIsTheScreenSaver();
+}
+
+TEST_F(Installer, OlderVersionOverNewerIsRefusedAndLeavesTheNewer) {
+  ASSERT_EQ(Install(Files().msi), kSuccess);
+
+  EXPECT_EQ(Install(Files().older_msi), static_cast<DWORD>(ERROR_INSTALL_FAILURE));
+
+  ExpectOneProduct(FileVersion(Files().saver));
+  ExpectBuiltSaverInstalled();
+  ExpectRivoIsTheScreenSaver();
+}
+
+TEST_F(Installer, SilentUninstallRemovesWhatItInstalledButNotTheUsersSettings) {
+  ASSERT_EQ(Install(Files().msi), kSuccess);
+  interval_.SetText(L"7");
+
+  ASSERT_EQ(Uninstall(Files().msi), kSuccess);
+
+  EXPECT_TRUE(Products().empty());
+  EXPECT_FALSE(FileExists(InstalledSaver()));
+  EXPECT_FALSE(FolderExists(InstallFolder()));
+  EXPECT_FALSE(saver_.Exists()) << "a saver setting names the removed program";
+  EXPECT_FALSE(active_.Exists());
+  EXPECT_FALSE(install_mark_.Exists());
+  EXPECT_EQ(interval_.Text(), L"7") << "the user's Rivo settings were removed";
+}
+
+TEST_F(Installer, FailedInstallLeavesNothingBehind) {
+  // Without values from before: Windows' rollback puts earlier values back, Wine's removes them.
+  saver_.Remove();
+  active_.Remove();
+  // A file where the program's folder belongs: the installer cannot create the folder.
+  std::wstring blocker = InstallFolder();
+  CreateDirectoryW((blocker.substr(0, blocker.find_last_of(L'\\'))).c_str(), nullptr);
+  HANDLE file = CreateFileW(blocker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+
+  DWORD status = Install(Files().msi);
+  DeleteFileW(blocker.c_str());
+
+  EXPECT_NE(status, kSuccess);
+  EXPECT_TRUE(Products().empty());
+  EXPECT_FALSE(saver_.Exists()) << "a saver setting names a program that is not installed";
+  EXPECT_FALSE(active_.Exists());
+  EXPECT_FALSE(install_mark_.Exists());
+  EXPECT_FALSE(FolderExists(InstallFolder()));
+}
+
+}  // namespace
+}  // namespace rivo::e2e

@@ -1,0 +1,170 @@
+#include "package.h"
+
+#include <msi.h>
+#include <msiquery.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace rivo::e2e {
+
+namespace {
+
+// Closes an MSIHANDLE when it goes away.
+class Handle {
+ public:
+  Handle() = default;
+  ~Handle() {
+    if (handle_ != 0) MsiCloseHandle(handle_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  MSIHANDLE* Out() { return &handle_; }
+  MSIHANDLE get() const { return handle_; }
+
+ private:
+  MSIHANDLE handle_ = 0;
+};
+
+}  // namespace
+
+TestFiles& Files() {
+  static TestFiles files;
+  return files;
+}
+
+DWORD RunMsiexec(const std::wstring& arguments) {
+  std::wstring command = L"msiexec.exe " + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    throw std::runtime_error("could not start msiexec (error " + std::to_string(GetLastError()) +
+                             ")");
+  }
+  CloseHandle(process.hThread);
+  DWORD waited = WaitForSingleObject(process.hProcess, 180000);
+  DWORD code = STILL_ACTIVE;
+  GetExitCodeProcess(process.hProcess, &code);
+  if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+  CloseHandle(process.hProcess);
+  return code;
+}
+
+std::wstring PackageProperty(const std::wstring& msi, const wchar_t* name) {
+  Handle database, view, record;
+  if (MsiOpenDatabaseW(msi.c_str(), MSIDBOPEN_READONLY, database.Out()) != ERROR_SUCCESS ||
+      MsiDatabaseOpenViewW(
+          database.get(),
+          (std::wstring(L"SELECT `Value` FROM `Property` WHERE `Property` = '") + name + L"'")
+              .c_str(),
+          view.Out()) != ERROR_SUCCESS ||
+      MsiViewExecute(view.get(), 0) != ERROR_SUCCESS ||
+      MsiViewFetch(view.get(), record.Out()) != ERROR_SUCCESS) {
+    return L"";
+  }
+  wchar_t value[256] = L"";
+  DWORD size = 256;
+  MsiRecordGetStringW(record.get(), 1, value, &size);
+  return value;
+}
+
+std::wstring PackageSummaryText(const std::wstring& msi, UINT field) {
+  Handle summary;
+  if (MsiGetSummaryInformationW(0, msi.c_str(), 0, summary.Out()) != ERROR_SUCCESS) return L"";
+  UINT type = 0;
+  INT number = 0;
+  FILETIME time{};
+  wchar_t text[256] = L"";
+  DWORD size = 256;
+  MsiSummaryInfoGetPropertyW(summary.get(), field, &type, &number, &time, text, &size);
+  return text;
+}
+
+int PackageSummaryNumber(const std::wstring& msi, UINT field) {
+  Handle summary;
+  if (MsiGetSummaryInformationW(0, msi.c_str(), 0, summary.Out()) != ERROR_SUCCESS) return -1;
+  UINT type = 0;
+  INT number = -1;
+  FILETIME time{};
+  DWORD size = 0;
+  MsiSummaryInfoGetPropertyW(summary.get(), field, &type, &number, &time, nullptr, &size);
+  return number;
+}
+
+std::vector<std::wstring> InstalledProducts(const std::wstring& upgrade_code) {
+  std::vector<std::wstring> products;
+  wchar_t product[39];
+  for (DWORD i = 0; MsiEnumRelatedProductsW(upgrade_code.c_str(), 0, i, product) == ERROR_SUCCESS;
+       ++i) {
+    products.emplace_back(product);
+  }
+  return products;
+}
+
+std::wstring ProductInfo(const std::wstring& product, const wchar_t* property) {
+  wchar_t value[MAX_PATH] = L"";
+  DWORD size = MAX_PATH;
+  if (MsiGetProductInfoW(product.c_str(), property, value, &size) != ERROR_SUCCESS) return L"";
+  return value;
+}
+
+std::wstring FileVersion(const std::wstring& path) {
+  DWORD size = GetFileVersionInfoSizeW(path.c_str(), nullptr);
+  std::vector<char> info(size);
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  if (size == 0 || !GetFileVersionInfoW(path.c_str(), 0, size, info.data()) ||
+      !VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length)) {
+    return L"";
+  }
+  return std::to_wstring(HIWORD(fixed->dwFileVersionMS)) + L"." +
+         std::to_wstring(LOWORD(fixed->dwFileVersionMS)) + L"." +
+         std::to_wstring(HIWORD(fixed->dwFileVersionLS));
+}
+
+std::optional<std::vector<char>> FileBytes(const std::wstring& path) {
+  std::ifstream file(std::filesystem::path(path), std::ios::binary);
+  if (!file) return std::nullopt;
+  return std::vector<char>(std::istreambuf_iterator<char>(file), {});
+}
+
+bool FileExists(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FolderExists(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<std::wstring> FolderEntries(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(name);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+FILETIME LastWriteTime(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+  return data.ftLastWriteTime;
+}
+
+std::wstring InstallFolder() {
+  wchar_t path[MAX_PATH] = L"";
+  ExpandEnvironmentStringsW(L"%LOCALAPPDATA%\\Programs\\Rivo", path, MAX_PATH);
+  return path;
+}
+
+}  // namespace rivo::e2e

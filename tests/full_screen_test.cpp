@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,32 @@ TEST(FullScreen, HidesTheCursorWhateverItsDisplayCount) {
   }
 }
 
+// Picture 0 fills the 1280 x 1024 frame exactly; its logo shows its opaque pixels, and picture 0
+// through its transparent ones.
+void ExpectLogoOverPicture(const rt::RgbaImage& frame, const rt::RgbaImage& picture,
+                           const FrmSaver& form) {
+  const rt::RgbaImage& logo = DecodedLogo();
+  int left = static_cast<int>(std::lround(form.imgLogo(0).Left() / 15));
+  int top = static_cast<int>(std::lround(form.imgLogo(0).Top() / 15));
+  int transparent = 0, opaque = 0, wrong = 0;
+  for (int y = 0; y < logo.height; ++y) {
+    for (int x = 0; x < logo.width; ++x) {
+      int fx = left + x, fy = top + y;
+      if (fx < 0 || fy < 0 || fx >= frame.width || fy >= frame.height) continue;
+      std::size_t at = (static_cast<std::size_t>(fy) * frame.width + fx) * 4;
+      const std::uint8_t* source =
+          logo.pixels.data() + (static_cast<std::size_t>(y) * logo.width + x) * 4;
+      const std::uint8_t* beneath = picture.pixels.data() + at;
+      const std::uint8_t* expected = source[3] == 0 ? beneath : source;
+      (source[3] == 0 ? transparent : opaque)++;
+      if (!std::equal(expected, expected + 3, frame.pixels.data() + at)) ++wrong;
+    }
+  }
+  EXPECT_GT(transparent, 0);
+  EXPECT_GT(opaque, 0);
+  EXPECT_EQ(wrong, 0) << "logo pixels that show neither the logo nor the picture beneath";
+}
+
 TEST(FullScreen, LogosOnDrawTwoNumbersEachLogosOffBecomeEmptyAndDrawNone) {
   for (const char* logo : {"1", "0", "2", "-1"}) {
     SCOPED_TRACE(logo);
@@ -128,6 +155,7 @@ TEST(FullScreen, LogosOnDrawTwoNumbersEachLogosOffBecomeEmptyAndDrawNone) {
     const rt::RgbaImage& frame = program.process.Frame(form);
     const rt::RgbaImage& picture = DecodedPicture(0);
     EXPECT_EQ(frame.pixels == picture.pixels, !on);
+    if (on) ExpectLogoOverPicture(frame, picture, form);
   }
 }
 

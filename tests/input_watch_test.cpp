@@ -45,6 +45,8 @@ TEST(InputWatch, AKeyOrAButtonEndsTheSaverEvenBeforeAnyMove) {
        }},
       {"left button", [](Program& p) { p.process.PressMouse(500, 400, 1); }},
       {"right button", [](Program& p) { p.process.PressMouse(3, 3, 2); }},
+      {"side button back", [](Program& p) { p.process.PressMouse(500, 400, 8); }},
+      {"side button forward", [](Program& p) { p.process.PressMouse(500, 400, 16); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -115,6 +117,35 @@ TEST(InputWatch, TheMarginsOfALargeScreenIgnoreTheMouseButNotTheKeys) {
   ExpectEndedCleanly(program, desktop);
 }
 
+// Another monitor's cover passes its input on as input beyond the form's client area, where a
+// picture larger than the screen still reaches unseen: it counts as input over the margins.
+TEST(InputWatch, MouseInputBeyondTheFormIsOverItsMargins) {
+  HeadlessDesktop desktop(1024, 768);  // the pictures reach 128 pixels past every edge
+  Program program(desktop, "/s");
+  program.Run();
+  FrmSaver& form = *program.api.frmSaver;
+  rt::Runtime& rt = program.process.Runtime();
+  for (auto [x, y] : {std::pair{1100.0f, 300.0f}, {1100.0f, 340.0f}, {-50.0f, 20.0f}}) {
+    rt.MouseMove(form, 0, 0, x, y);
+    rt.MouseDown(form, 1, 0, x, y);
+  }
+  EXPECT_FALSE(program.process.Ended());
+  EXPECT_EQ(program.api.gMouseSeen, 0);
+  program.process.PressKey('A');
+  ExpectEndedCleanly(program, desktop);
+}
+
+TEST(InputWatch, OnASystemWithoutAMouseAKeyLeavesTheCursorShown) {
+  HeadlessDesktop desktop;
+  desktop.cursor_display_count = -1;
+  Program program(desktop, "/s");
+  program.Run();
+  EXPECT_LT(desktop.cursor_display_count, -1);
+  program.process.PressKey('A');
+  EXPECT_TRUE(program.process.Ended());
+  EXPECT_GE(desktop.cursor_display_count, 0);
+}
+
 TEST(InputWatch, InputOverALogoCountsAsInputOverItsPicture) {
   HeadlessDesktop desktop(1024, 768);
   Program program(desktop, "/s");
@@ -159,6 +190,48 @@ TEST(InputWatch, ARefusedPasswordHidesTheCursorAgainAndTheSlideshowGoesOn) {
   ExpectEndedCleanly(program, desktop);
 }
 
+// The move that was refused is still the recorded position: a move along one axis from there
+// does not ask again.
+TEST(InputWatch, ARefusedPasswordStillRecordsThePosition) {
+  HeadlessDesktop desktop(1280, 1024, 1440);
+  desktop.SetRegistryDword(kDesktopKey, "ScreenSaveUsePassword", 1);
+  desktop.password_answer = PasswordAnswer::kRefuse;
+  Program program(desktop, "/s");
+  program.Run();
+  program.process.MoveMouse(100, 100);
+  program.process.MoveMouse(200, 220);
+  ASSERT_EQ(Count(program.process, "VerifyScreenSavePwd"), 1);
+  EXPECT_EQ(program.api.gLastMouseX, 200);
+  EXPECT_EQ(program.api.gLastMouseY, 220);
+  program.process.MoveMouse(300, 220);
+  program.process.MoveMouse(300, 260);
+  EXPECT_EQ(Count(program.process, "VerifyScreenSavePwd"), 1);
+  EXPECT_FALSE(program.process.Ended());
+}
+
+// The password dialog runs a loop of its own; the slideshow goes on behind it.
+TEST(InputWatch, TheSlideshowGoesOnBehindThePasswordDialog) {
+  HeadlessDesktop desktop;
+  desktop.SetRegistryDword(kDesktopKey, "ScreenSaveUsePassword", 1);
+  desktop.password_answer = PasswordAnswer::kRefuse;
+  Program program(desktop, "/s");
+  program.Run();
+  std::vector<std::int16_t> shown_behind;
+  desktop.while_password_dialog = [&] {
+    desktop.Advance(5000);
+    shown_behind.push_back(program.api.frmSaver->mSlideIndex);
+    desktop.Advance(5000);
+    shown_behind.push_back(program.api.frmSaver->mSlideIndex);
+  };
+  program.process.PressKey('A');
+  EXPECT_EQ(shown_behind, (std::vector<std::int16_t>{1, 2}));
+  EXPECT_FALSE(program.process.Ended());
+  EXPECT_EQ(desktop.cursor_display_count, -1);
+  desktop.while_password_dialog = nullptr;
+  desktop.Advance(5000);
+  EXPECT_EQ(program.api.frmSaver->mSlideIndex, 3);
+}
+
 TEST(InputWatch, AVerifiedPasswordEndsTheSaver) {
   HeadlessDesktop desktop;
   desktop.SetRegistryDword(kDesktopKey, "ScreenSaveUsePassword", 1);
@@ -190,6 +263,7 @@ TEST(InputWatch, AnUnavailablePasswordServiceEndsWithTheRuntimesErrorAndTheSyste
   EXPECT_NE(program.process.ExitCode(), 0);
   ASSERT_EQ(program.process.Errors().size(), 1u);
   EXPECT_EQ(program.process.Errors()[0].number, rt::err::kLibraryNotFound);
+  EXPECT_FALSE(program.process.Errors()[0].timer_scheduled) << "the slideshow ticks behind it";
   EXPECT_EQ(desktop.cursor_display_count, 0);
   EXPECT_FALSE(desktop.screen_saver_running);
   EXPECT_EQ(desktop.TopLevelWindowTitled("ScreenSaver"), 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "platform/headless/headless_desktop.h"
@@ -12,6 +14,10 @@ namespace rivo::testing {
 struct Program {
   Program(headless::HeadlessDesktop& desktop, std::string command_line)
       : process(desktop, std::move(command_line)), api(process.Runtime(), process) {}
+  // A step queued for a dialog that never came up would leave its checks unmade.
+  ~Program() { EXPECT_EQ(process.PendingModalSteps(), 0u) << "a queued dialog step never ran"; }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
   Program& Run() {
     api.Run();
     return *this;

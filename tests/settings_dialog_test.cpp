@@ -83,6 +83,24 @@ TEST(SettingsDialog, OpensModalTopmostAndTitledForTheSingleInstanceProbe) {
   ExpectClosedCleanly(program);
 }
 
+TEST(SettingsDialog, ShowsForNoLetterAndForTheLetterC) {
+  for (const char* command_line : {"", "/", "/c", "/c:1234"}) {
+    SCOPED_TRACE(command_line);
+    HeadlessDesktop desktop;
+    Program program(desktop, command_line);
+    bool seen = false;
+    WhileOpen(program, [&](HeadlessProcess& p, FrmSetting& dlg) {
+      seen = true;
+      EXPECT_EQ(dlg.Caption(), "ScreenSaver");
+      EXPECT_TRUE(dlg.Modal());
+      p.PressKey(key::kEscape);
+    });
+    program.Run();
+    EXPECT_TRUE(seen);
+    ExpectClosedCleanly(program);
+  }
+}
+
 TEST(SettingsDialog, IsAFixedDialogWithACloseBoxOnly) {
   HeadlessDesktop desktop;
   Program program(desktop, "");

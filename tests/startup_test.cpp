@@ -20,10 +20,10 @@ TEST(ModeLetter, IsTheUpperCasedSecondCharacter) {
     const char* command_line;
     const char* mode;
   };
-  const Case cases[] = {{"/s", "S"},      {"/S", "S"},    {"-s", "S"}, {"xs", "S"},
-                        {"/p 1234", "P"}, {"/a 77", "A"}, {"/c", "C"}, {"/c:1234", "C"},
-                        {"/", ""},        {"s", ""},      {"", ""},    {"/x", "X"},
-                        {"/sabc", "S"}};
+  const Case cases[] = {
+      {"/s", "S"},    {"/S", "S"}, {"-s", "S"},      {"xs", "S"},      {"/p 1234", "P"},
+      {"/a 77", "A"}, {"/c", "C"}, {"/c:1234", "C"}, {"/", ""},        {"s", ""},
+      {"", ""},       {"/x", "X"}, {"/sabc", "S"},   {"\u2013s", "S"}, {"\u2013p 1234", "P"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command_line);
     HeadlessDesktop desktop;

@@ -164,6 +164,17 @@ TEST(Text, DecimalTextAndSubstrings) {
   EXPECT_EQ(Trim("  12 "), "12");
 }
 
+// A position counts characters, whatever their length in UTF-8: a typographic dash before the
+// mode letter is one character, as is a letter from beyond the basic plane.
+TEST(Text, SubstringPositionsCountCharacters) {
+  EXPECT_EQ(Mid("\u2013s", 2, 1), "s");
+  EXPECT_EQ(Mid("\u2013p 1234", 3), " 1234");
+  EXPECT_EQ(Mid("/\u00e9x", 2, 1), "\u00e9");
+  EXPECT_EQ(Mid("\U0001F600ab", 2), "ab");
+  EXPECT_EQ(Mid("a\u2013\u2013b", 2, 2), "\u2013\u2013");
+  EXPECT_EQ(Mid("\u2013", 2, 1), "");
+}
+
 TEST(RandomNumbers, DrawsLieInTheHalfOpenUnitInterval) {
   Random r;
   r.Seed(42);

@@ -93,6 +93,9 @@ TEST_P(SwitchSpelling, ChoosesTheMode) {
 INSTANTIATE_TEST_SUITE_P(Command, SwitchSpelling,
                          testing::Values(Spelling{"UpperCaseS", L"/S", false},
                                          Spelling{"DashS", L"-s", false},
+                                         // One character however many bytes it takes.
+                                         Spelling{"TypographicDashS", L"\u2013s", false},
+                                         Spelling{"AccentedLetterC", L"\u00e9c", true},
                                          Spelling{"SlashOnly", L"/", true},
                                          Spelling{"ConfigureWithParentWindow", L"/c:1234", true},
                                          Spelling{"DashC", L"-C", true}),

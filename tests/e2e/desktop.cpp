@@ -124,6 +124,15 @@ void ClickMouse() {
   SendInput(2, inputs, sizeof(INPUT));
 }
 
+void ClickSideButton(WORD which) {
+  INPUT inputs[2]{};
+  inputs[0].type = inputs[1].type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = MOUSEEVENTF_XDOWN;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_XUP;
+  inputs[0].mi.mouseData = inputs[1].mi.mouseData = which;
+  SendInput(2, inputs, sizeof(INPUT));
+}
+
 void PressKey(WORD virtual_key) {
   INPUT inputs[2]{};
   inputs[0].type = inputs[1].type = INPUT_KEYBOARD;

@@ -41,8 +41,9 @@ bool SaverRunningFlag();
 int ReportSaverRunningFlag();
 
 // Input through SendInput, the path of real hardware input.
-void MoveMouse(int x, int y);  // absolute screen pixels
-void ClickMouse();             // left button down and up where the cursor is
+void MoveMouse(int x, int y);      // absolute screen pixels
+void ClickMouse();                 // left button down and up where the cursor is
+void ClickSideButton(WORD which);  // XBUTTON1 (back) or XBUTTON2 (forward), down and up
 void PressKey(WORD virtual_key);
 
 // Whether this program runs under Wine rather than on Windows.

@@ -29,6 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(EndingInput{"Key", [](POINT) { PressKey('A'); }},
                     EndingInput{"Escape", [](POINT) { PressKey(VK_ESCAPE); }},
                     EndingInput{"Click", [](POINT) { ClickMouse(); }},
+                    EndingInput{"BackButton", [](POINT) { ClickSideButton(XBUTTON1); }},
+                    EndingInput{"ForwardButton", [](POINT) { ClickSideButton(XBUTTON2); }},
                     // The first step may only be recorded; the second changes both coordinates.
                     EndingInput{"MoveChangingBothCoordinates",
                                 [](POINT c) {

@@ -1,6 +1,7 @@
 // The end-to-end test program: runs under Wine (or on Windows) beside the saver it starts.
 //
-//   rivo_e2e.exe --rivo-scr=<path to rivo.scr> [--screenshots=<folder>] [GoogleTest options]
+//   rivo_e2e.exe --rivo-scr=<path to rivo.scr> [--screenshots=<folder>]
+//                [--stand-in-password=<path to the tests' password.cpl>] [GoogleTest options]
 //
 // RIVO_SCR and RIVO_E2E_SCREENSHOTS in the environment stand in for the options. With a folder
 // for screenshots, the screen at a test's first failure is kept there.
@@ -15,6 +16,7 @@
 
 #include "desktop.h"
 #include "saver_process.h"
+#include "stand_in_password.h"
 
 namespace {
 
@@ -58,6 +60,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--rivo-scr=", 11) == 0) path = argv[i] + 11;
     if (std::strncmp(argv[i], "--screenshots=", 14) == 0) screenshots = argv[i] + 14;
+    if (std::strncmp(argv[i], "--stand-in-password=", 20) == 0) {
+      rivo::e2e::StandInPasswordPath() = rivo::e2e::WindowsPath(argv[i] + 20);
+    }
   }
   if (path.empty() && std::getenv("RIVO_SCR") != nullptr) path = std::getenv("RIVO_SCR");
   if (path.empty()) {

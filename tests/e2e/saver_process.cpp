@@ -59,14 +59,16 @@ const std::wstring& SaverPath() {
   return Path();
 }
 
-SaverProcess::SaverProcess(const std::wstring& arguments) {
-  std::wstring command = L"\"" + SaverPath() + L"\"";
+SaverProcess::SaverProcess(const std::wstring& arguments) : SaverProcess(SaverPath(), arguments) {}
+
+SaverProcess::SaverProcess(const std::wstring& program, const std::wstring& arguments) {
+  std::wstring command = L"\"" + program + L"\"";
   if (!arguments.empty()) command += L" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(SaverPath().c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      nullptr, &startup, &info)) {
+  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &info)) {
     throw std::runtime_error("could not start rivo.scr (error " + std::to_string(GetLastError()) +
                              ")");
   }

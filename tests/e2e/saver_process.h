@@ -21,6 +21,8 @@ class SaverProcess {
  public:
   // `arguments` follow the program path on the command line, e.g. L"/s" or L"/p 1234".
   explicit SaverProcess(const std::wstring& arguments);
+  // A copy of rivo.scr elsewhere.
+  SaverProcess(const std::wstring& program, const std::wstring& arguments);
   ~SaverProcess();
   SaverProcess(const SaverProcess&) = delete;
   SaverProcess& operator=(const SaverProcess&) = delete;

@@ -1,4 +1,8 @@
 // "/c" and no switch: the settings dialog, where it opens, and what its buttons store.
+#include <windows.h>
+// after windows.h
+#include <tlhelp32.h>
+
 #include <algorithm>
 #include <string>
 
@@ -36,6 +40,38 @@ class SettingsDialog : public SaverTest {
     return dialog;
   }
 };
+
+// Where the common controls library loaded into `process` comes from, lower-cased; empty when
+// none is loaded.
+std::wstring CommonControlsPath(DWORD process) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process);
+  if (snapshot == INVALID_HANDLE_VALUE) return L"";
+  std::wstring path;
+  MODULEENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Module32FirstW(snapshot, &entry); more; more = Module32NextW(snapshot, &entry)) {
+    if (_wcsicmp(entry.szModule, L"comctl32.dll") == 0) path = entry.szExePath;
+  }
+  CloseHandle(snapshot);
+  for (wchar_t& c : path) c = towlower(c);
+  return path;
+}
+
+// The program loads its libraries from the system folder only; the common controls still come
+// in version 6, which its manifest asks for.
+TEST_F(SettingsDialog, UsesVersionSixOfTheCommonControls) {
+  SaverProcess saver(L"/c");
+  HWND dialog = Open(saver);
+  ASSERT_NE(dialog, nullptr);
+  // Version 6 lives in the side-by-side store, in a folder named after its version; the
+  // system folder holds version 5.
+  std::wstring path = CommonControlsPath(saver.Id());
+  EXPECT_NE(path.find(L"\\winsxs\\"), std::wstring::npos) << std::string(path.begin(), path.end());
+  EXPECT_NE(path.find(L"common-controls_6595b64144ccf1df_6.0."), std::wstring::npos)
+      << std::string(path.begin(), path.end());
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(saver.WaitForExit(kEndMs));
+}
 
 struct Placement {
   const char* name;

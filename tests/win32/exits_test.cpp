@@ -9,6 +9,7 @@
 
 #include "platform/runtime/runtime_error.h"
 #include "platform/win32/password_library.h"
+#include "platform/win32/screen_covers.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_process.h"
 #include "slideshow/frm_saver.h"
@@ -112,8 +113,13 @@ class RunningSaver : public ::testing::Test {
       EXPECT_TRUE(*running);
     }
   }
+  void TearDown() override {
+    // A test that started from a system without a mouse puts the count back.
+    while (CursorCount() < cursor_before_) ShowCursor(TRUE);
+    while (CursorCount() > cursor_before_) ShowCursor(FALSE);
+  }
   void ExpectSystemRestored() {
-    EXPECT_EQ(CursorCount(), cursor_before_);
+    EXPECT_GE(CursorCount(), 0) << "the cursor is left hidden";
     if (auto running = ScreenSaverRunning()) {
       EXPECT_FALSE(*running);
     }
@@ -141,6 +147,82 @@ TEST_F(RunningSaver, AMouseMoveAlongBothAxesEndsIt) {
   PostMessageW(hwnd_, WM_MOUSEMOVE, 0, MAKELPARAM(310, 240));  // both axes: ends
   EXPECT_EQ(process_.RunUntilEnded(), 0);
   ExpectSystemRestored();
+}
+
+TEST_F(RunningSaver, OnASystemWithoutAMouseAKeyLeavesTheCursorShown) {
+  while (ShowCursor(FALSE) >= 0) {
+  }
+  ASSERT_EQ(CursorCount(), -1);
+  Start();
+  PostMessageW(hwnd_, WM_KEYDOWN, 'A', 0);
+  EXPECT_EQ(process_.RunUntilEnded(), 0);
+  ExpectSystemRestored();
+}
+
+class SideButton : public RunningSaver, public ::testing::WithParamInterface<WORD> {};
+
+TEST_P(SideButton, OverAPictureEndsIt) {
+  Start();
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  PostMessageW(hwnd_, WM_XBUTTONDOWN,
+               MAKEWPARAM(GetParam() == XBUTTON1 ? MK_XBUTTON1 : MK_XBUTTON2, GetParam()),
+               MAKELPARAM(client.right / 2, client.bottom / 2));
+  EXPECT_EQ(process_.RunUntilEnded(), 0);
+  ExpectSystemRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(BackAndForward, SideButton, ::testing::Values(XBUTTON1, XBUTTON2));
+
+// Covers of a second monitor to the right of the primary one and a third below it: black,
+// topmost, owned by the form, and their input is input over the form's margins.
+TEST_F(RunningSaver, CoversFollowTheMonitorsAndPassInputOnAsOverTheMargins) {
+  Start();
+  RECT primary = ScreenCovers::PrimaryMonitor();
+  RECT second{primary.right, 0, primary.right + 800, 600};
+  RECT third{0, primary.bottom, 640, primary.bottom + 480};
+  ScreenCovers covers(hwnd_);
+  covers.Follow(primary, {primary, second});
+  ASSERT_EQ(covers.Windows().size(), 1u);
+  HWND cover = covers.Windows()[0];
+  RECT at{};
+  GetWindowRect(cover, &at);
+  EXPECT_TRUE(EqualRect(&at, &second));
+  EXPECT_TRUE(IsWindowVisible(cover));
+  EXPECT_EQ(GetWindow(cover, GW_OWNER), hwnd_);
+  EXPECT_NE(GetWindowLongW(cover, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+
+  covers.Follow(primary, {second, primary, third});
+  ASSERT_EQ(covers.Windows().size(), 2u);
+  GetWindowRect(covers.Windows()[1], &at);
+  EXPECT_TRUE(EqualRect(&at, &third));
+  // A clone of the primary monitor gets no cover, which would hide the form.
+  covers.Follow(primary, {primary, primary});
+  EXPECT_TRUE(covers.Windows().empty());
+  EXPECT_FALSE(IsWindow(cover));
+
+  covers.Follow(primary, {primary, second});
+  cover = covers.Windows().at(0);
+  // Mouse moves and a click over the cover: the margins, where they end nothing. A key then
+  // ends it, once those have been handled.
+  PostMessageW(cover, WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
+  PostMessageW(cover, WM_MOUSEMOVE, 0, MAKELPARAM(150, 170));
+  PostMessageW(cover, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 170));
+  static HWND key_target;
+  static bool running_before_key;
+  key_target = cover;
+  running_before_key = false;
+  SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    running_before_key = IsWindow(GetWindow(key_target, GW_OWNER)) != 0;
+    PostMessageW(key_target, WM_KEYDOWN, 'A', 0);
+  });
+  EXPECT_EQ(process_.RunUntilEnded(), 0);
+  // Over a picture, the click, or the second move that changes both coordinates, would have
+  // ended it.
+  EXPECT_TRUE(running_before_key) << "input over the cover ended the saver";
+  ExpectSystemRestored();
+  EXPECT_FALSE(IsWindow(cover));
 }
 
 class ClosedFromOutside : public RunningSaver, public ::testing::WithParamInterface<UINT> {};

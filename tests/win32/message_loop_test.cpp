@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/runtime/controls.h"
 #include "platform/runtime/form.h"
+#include "platform/runtime/runtime_error.h"
 #include "platform/win32/win32_process.h"
 
 namespace rivo::win32 {
@@ -116,6 +119,62 @@ TEST_F(TimerProgram, ModalShowReturnsWhenTheFormIsUnloadedByItsOwnEvent) {
   EXPECT_EQ(process_.RunUntilEnded(), 0);
   EXPECT_EQ(ticks, 2);
   EXPECT_TRUE(returned_after_unload);
+}
+
+// Closes the message box titled `title` of this process once it has been up for `ms`.
+std::thread CloseBoxAfter(const wchar_t* title, DWORD ms, std::atomic<bool>& seen) {
+  return std::thread([title, ms, &seen] {
+    for (int i = 0; i < 1000; ++i) {  // up to 20 s
+      if (HWND box = FindWindowW(L"#32770", title)) {
+        seen = true;
+        Sleep(ms);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        return;
+      }
+      Sleep(20);
+    }
+  });
+}
+
+// A dialog's own loop (the password prompt's, a message box's) delivers the ticks of the other
+// timers; the timer whose event opened the dialog does not tick again inside it.
+TEST_F(TimerProgram, TicksGoOnWhileADialogRunsItsOwnLoop) {
+  int opener_ticks = 0, ticks_behind = 0;
+  bool box_up = false;
+  AddTimer("tmrOpen", 30).Tick = [&] {
+    ++opener_ticks;
+    box_up = true;
+    MessageBoxW(nullptr, L"Ticks go on behind this box", L"Rivo loop test", MB_OK);
+    box_up = false;
+    End();
+  };
+  AddTimer("tmrBehind", 40).Tick = [&] {
+    if (box_up) ++ticks_behind;
+  };
+  std::atomic<bool> seen = false;
+  std::thread closer = CloseBoxAfter(L"Rivo loop test", 400, seen);
+  EXPECT_EQ(Run(), 0);
+  closer.join();
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(opener_ticks, 1);
+  EXPECT_GE(ticks_behind, 4);
+}
+
+// The top-level handler's message box runs a loop of its own too: no timer ticks behind it.
+TEST_F(TimerProgram, NoTimerTicksBehindTheErrorMessage) {
+  int ticks = 0, ticks_at_error = -1;
+  AddTimer("tmrCount", 30).Tick = [&] { ++ticks; };
+  AddTimer("tmrFail", 100).Tick = [&] {
+    ticks_at_error = ticks;
+    throw rt::RuntimeError::Overflow();
+  };
+  std::atomic<bool> seen = false;
+  std::thread closer = CloseBoxAfter(L"Rivo", 400, seen);
+  EXPECT_EQ(Run(), 1);
+  closer.join();
+  EXPECT_TRUE(seen);
+  EXPECT_GE(ticks_at_error, 1);
+  EXPECT_EQ(ticks, ticks_at_error);
 }
 
 TEST(ApplicationWindow, OwnsEveryFormAndClosingItEndsTheProgram) {

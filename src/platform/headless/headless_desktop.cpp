@@ -134,7 +134,7 @@ void HeadlessDesktop::Advance(std::uint64_t ms) {
     std::optional<std::uint64_t> next;
     for (HeadlessProcess* p : processes_) {
       if (p->Ended()) continue;
-      auto due = p->Runtime().NextTimerDue();
+      auto due = p->ScheduledTimer();
       if (due && (!next || *due < *next)) next = due;
     }
     if (!next || *next > target) break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -82,6 +83,8 @@ class HeadlessDesktop {
   Point cursor{512, 384};
   bool cursor_position_fails = false;
   PasswordAnswer password_answer = PasswordAnswer::kAccept;
+  // What happens while the password dialog is up, before it answers (its own message loop).
+  std::function<void()> while_password_dialog;
   bool password_change_available = true;
 
   // --- The virtual clock ---

@@ -178,7 +178,7 @@ void HeadlessProcess::WriteSetting(std::string_view app, std::string_view sectio
 }
 
 void HeadlessProcess::ShowError(const rt::RuntimeError& error) {
-  errors_.push_back({error.Number(), error.what()});
+  errors_.push_back({error.Number(), error.what(), scheduled_timer_.has_value()});
 }
 
 rt::FrameSizePx HeadlessProcess::FrameSize(const rt::Form& form) {
@@ -409,6 +409,7 @@ std::int32_t HeadlessProcess::VerifyScreenSavePwd(Hwnd hwnd) {
     throw rt::RuntimeError::LibraryNotFound("password.cpl");
   }
   Record("VerifyScreenSavePwd(" + Num(hwnd) + ") cursor " + Num(desktop_.cursor_display_count));
+  if (desktop_.while_password_dialog) desktop_.while_password_dialog();
   return desktop_.password_answer == PasswordAnswer::kAccept ? 1 : 0;
 }
 

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ namespace rivo::headless {
 struct ShownError {
   int number = 0;
   std::string message;
+  bool timer_scheduled = false;  // a timer could still tick behind the message
 };
 
 // One program on a headless desktop: its command line, its runtime, the services it calls and a
@@ -69,6 +71,8 @@ class HeadlessProcess : public rt::Platform, public Services {
   // still up, the window is closed as by its close box and ModalLeftOpen() turns true.
   void WhenModal(std::function<void(HeadlessProcess&, rt::Form&)> step);
   bool ModalLeftOpen() const { return modal_left_open_; }
+  // Steps queued that no modal form has run yet.
+  std::size_t PendingModalSteps() const { return modal_steps_.size(); }
 
   rt::Form* ActiveForm() const;
   // How many times each form was presented after a change.
@@ -81,6 +85,9 @@ class HeadlessProcess : public rt::Platform, public Services {
   std::string CommandLine() override { return command_line_; }
   rt::ScreenMetrics Screen() override { return desktop_.screen; }
   std::uint64_t NowMs() override { return desktop_.now_ms; }
+  void ScheduleTimers(std::optional<std::uint64_t> due_ms) override { scheduled_timer_ = due_ms; }
+  // When the runtime last asked to be woken for its timers; the desktop's clock goes by this.
+  std::optional<std::uint64_t> ScheduledTimer() const { return scheduled_timer_; }
   double SecondsSinceMidnight() override;
   std::optional<std::string> ReadSetting(std::string_view app, std::string_view section,
                                          std::string_view key) override;
@@ -140,6 +147,7 @@ class HeadlessProcess : public rt::Platform, public Services {
   std::deque<std::function<void(HeadlessProcess&, rt::Form&)>> modal_steps_;
   bool modal_left_open_ = false;
   int present_count_ = 0;
+  std::optional<std::uint64_t> scheduled_timer_;
   imaging::JpegGifDecoder decoder_;
   // A form's frame is made when it is first looked at, and let go with its window.
   std::map<const rt::Form*, rt::FormFrame> frames_;

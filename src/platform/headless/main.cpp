@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   api.Run();
   WriteFrame(process, options, 0);
   for (long tick = 1; tick <= options.ticks && !process.Ended(); ++tick) {
-    auto due = process.Runtime().NextTimerDue();
+    auto due = process.ScheduledTimer();
     if (!due) break;  // no timer runs: nothing would ever change
     desktop.Advance(*due - desktop.now_ms);
     WriteFrame(process, options, tick);

@@ -59,6 +59,7 @@ void Timer::Restart() {
   } else {
     due_.reset();
   }
+  form.Rt().TimersChanged();
 }
 
 void Timer::Rearm(std::uint64_t now) {

@@ -55,6 +55,9 @@ class Timer : public Control {
   void Rearm(std::uint64_t now);
   // Starts counting a full interval from now when enabled on a loaded form; stops otherwise.
   void Restart();
+  // Whether the runtime is raising this timer's event now.
+  bool Ticking() const { return ticking_; }
+  void SetTicking(bool ticking) { ticking_ = ticking; }
 
   PlainEvent Tick;
 
@@ -62,6 +65,7 @@ class Timer : public Control {
   void EnabledChanged() override { Restart(); }
   std::int32_t interval_ = 0;
   std::optional<std::uint64_t> due_;
+  bool ticking_ = false;
 };
 
 enum class ScrollAction { kLineLeft, kLineRight, kPageLeft, kPageRight, kFirst, kLast };

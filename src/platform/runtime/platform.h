@@ -36,6 +36,11 @@ class Platform {
   virtual ScreenMetrics Screen() = 0;
   // A monotonic clock in milliseconds, for the timers.
   virtual std::uint64_t NowMs() = 0;
+  // When the program's next timer event is due on NowMs's clock, or nullopt when no timer runs;
+  // each call replaces the one before. Once that time has come the adapter calls
+  // Runtime::RunDueTimers from whichever message loop is running then, its own or one the system
+  // runs (a dialog's), and never wakes the program before.
+  virtual void ScheduleTimers(std::optional<std::uint64_t> due_ms) = 0;
   // The system timer that seeds the random numbers: seconds since midnight.
   virtual double SecondsSinceMidnight() = 0;
 

@@ -45,6 +45,9 @@ void Runtime::RestoreSystem() {
 
 void Runtime::Fail(const RuntimeError& error) {
   if (ended_) return;
+  // The message box runs a loop of its own, which would deliver ticks behind it.
+  timers_stopped_ = true;
+  platform_.ScheduleTimers(std::nullopt);
   RestoreSystem();
   platform_.ShowError(error);
   Finish(1);
@@ -68,6 +71,7 @@ void Runtime::Finish(int exit_code) {
     f->shown_ = false;
     f->hwnd_ = 0;
   }
+  platform_.ScheduleTimers(std::nullopt);
   platform_.ProgramEnded(exit_code);
 }
 
@@ -164,9 +168,10 @@ std::vector<Form*> Runtime::LoadedForms() const {
 
 std::optional<std::uint64_t> Runtime::NextTimerDue() const {
   std::optional<std::uint64_t> next;
+  if (timers_stopped_ || ended_) return next;
   for (auto& f : loaded_) {
     for (auto& c : f->controls_) {
-      if (auto* t = dynamic_cast<Timer*>(c.get()); t && t->Due()) {
+      if (auto* t = dynamic_cast<Timer*>(c.get()); t && t->Due() && !t->Ticking()) {
         if (!next || *t->Due() < *next) next = t->Due();
       }
     }
@@ -174,24 +179,34 @@ std::optional<std::uint64_t> Runtime::NextTimerDue() const {
   return next;
 }
 
+void Runtime::TimersChanged() {
+  if (timers_stopped_ || ended_) return;
+  platform_.ScheduleTimers(NextTimerDue());
+}
+
 void Runtime::RunDueTimers() {
-  while (!ended_) {
+  while (!ended_ && !timers_stopped_) {
     std::uint64_t now = Now();
     Timer* due = nullptr;
     for (auto& f : loaded_) {
       for (auto& c : f->controls_) {
-        if (auto* t = dynamic_cast<Timer*>(c.get()); t && t->Due() && *t->Due() <= now) {
+        if (auto* t = dynamic_cast<Timer*>(c.get());
+            t && t->Due() && !t->Ticking() && *t->Due() <= now) {
           if (!due || *t->Due() < *due->Due()) due = t;
         }
       }
     }
-    if (!due) return;
+    if (!due) break;
     due->Rearm(now);
     auto keep = Keep(due->ParentForm());
+    // A loop run inside the event (a dialog's) may deliver other timers' ticks, not this one's.
+    due->SetTicking(true);
     Deliver([&] {
       if (due->Tick) due->Tick();
     });
+    due->SetTicking(false);
   }
+  TimersChanged();
 }
 
 // --- Input ---
@@ -405,6 +420,9 @@ Control* Runtime::ControlAt(const Form& form, float x, float y, float& local_x,
                             float& local_y) const {
   local_x = x;
   local_y = y;
+  // Beyond the client area (over a cover of another monitor) the point is over the form's
+  // margins, though a picture larger than the form reaches out there unseen.
+  if (x < 0 || y < 0 || x >= form.ClientWidth() || y >= form.ClientHeight()) return nullptr;
   return HitIn(form.Children(), x, y, local_x, local_y);
 }
 

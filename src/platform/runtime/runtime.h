@@ -90,9 +90,14 @@ class Runtime {
 
   // --- Clock and timers ---
   std::uint64_t Now() const { return platform_.NowMs(); }
+  // The earliest due time of a timer that may tick; a timer whose event is still running does
+  // not tick again until it has returned.
   std::optional<std::uint64_t> NextTimerDue() const;
-  // Raises every timer event due by now, earliest first.
+  // Raises every timer event due by now, earliest first, then tells the adapter when the next
+  // one is due.
   void RunDueTimers();
+  // A timer was started, stopped or given another interval.
+  void TimersChanged();
 
   // --- Input from the adapter; positions in pixels of the form's client area ---
   void KeyDown(Form& form, std::int16_t key_code, std::int16_t shift);
@@ -141,6 +146,7 @@ class Runtime {
   std::function<void()> restore_;
   std::vector<std::shared_ptr<Form>> loaded_;
   bool main_returned_ = false;
+  bool timers_stopped_ = false;  // for good, by the error handler
   bool ended_ = false;
   int exit_code_ = 0;
   int depth_ = 0;

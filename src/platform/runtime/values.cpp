@@ -188,10 +188,26 @@ std::string DecimalText(std::int64_t v) {
   return std::to_string(v);
 }
 
+namespace {
+
+// The byte offset of the character `count` characters into UTF-8 `text` (its size when the text
+// is shorter). A character is a code point: its lead byte and the continuation bytes after it.
+std::size_t CharacterOffset(std::string_view text, std::size_t count) {
+  std::size_t i = 0;
+  for (; i < text.size() && count > 0; --count) {
+    ++i;
+    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+  }
+  return i;
+}
+
+}  // namespace
+
 std::string Mid(std::string_view text, std::size_t start1, std::size_t length) {
   if (start1 == 0) throw RuntimeError::InvalidProcedureCall();
-  if (start1 > text.size()) return {};
-  return std::string(text.substr(start1 - 1, length));
+  std::size_t begin = CharacterOffset(text, start1 - 1);
+  std::string_view rest = text.substr(begin);
+  return std::string(rest.substr(0, CharacterOffset(rest, length)));
 }
 
 std::string Mid(std::string_view text, std::size_t start1) {

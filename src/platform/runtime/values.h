@@ -48,7 +48,8 @@ double Val(std::string_view text);
 std::string DecimalText(std::int64_t v);
 
 // Text helpers with the runtime's rules.
-std::string Mid(std::string_view text, std::size_t start1, std::size_t length);  // 1-based
+// Positions and lengths count characters of the UTF-8 text, not bytes; the first is 1.
+std::string Mid(std::string_view text, std::size_t start1, std::size_t length);
 std::string Mid(std::string_view text, std::size_t start1);
 std::string UCase(std::string_view text);
 std::string Trim(std::string_view text);  // blanks only

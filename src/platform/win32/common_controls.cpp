@@ -18,7 +18,7 @@ struct Library {
 const Library& Get() {
   static const Library library = [] {
     Library l;
-    HMODULE module = LoadLibraryW(L"comctl32.dll");
+    HMODULE module = LoadSystemLibrary(L"comctl32.dll");
     if (!module) return l;
     BindExport(module, "InitCommonControlsEx", l.init);
     BindExport(module, "SetWindowSubclass", l.set_subclass);

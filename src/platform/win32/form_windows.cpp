@@ -57,12 +57,18 @@ std::int16_t ShiftState() {
   return shift;
 }
 
-// The Button argument of mouse moves: 1 left, 2 right, 4 middle.
+// The Button argument of mouse events: 1 left, 2 right, 4 middle, and the side buttons (back and
+// forward) as the next two bits.
+constexpr std::int16_t kButtonX1 = 8;
+constexpr std::int16_t kButtonX2 = 16;
+
 std::int16_t ButtonsHeld(WPARAM wparam) {
   std::int16_t buttons = 0;
   if (wparam & MK_LBUTTON) buttons |= 1;
   if (wparam & MK_RBUTTON) buttons |= 2;
   if (wparam & MK_MBUTTON) buttons |= 4;
+  if (wparam & MK_XBUTTON1) buttons |= kButtonX1;
+  if (wparam & MK_XBUTTON2) buttons |= kButtonX2;
   return buttons;
 }
 
@@ -117,6 +123,11 @@ Win32Process::FormWindow* Win32Process::FormOfMessage(HWND hwnd) const {
 HWND Win32Process::WindowOf(const rt::Form& form) const {
   FormWindow* w = Find(form);
   return w ? w->hwnd : nullptr;
+}
+
+std::vector<HWND> Win32Process::CoversOf(const rt::Form& form) const {
+  FormWindow* w = Find(form);
+  return w && w->covers ? w->covers->Windows() : std::vector<HWND>{};
 }
 
 NativeControls* Win32Process::ControlsOf(const rt::Form& form) const {
@@ -206,6 +217,8 @@ void Win32Process::SyncFormWindow(rt::Form& form) {
   if (IsChildWindow(hwnd)) {
     MapWindowPoints(HWND_DESKTOP, GetAncestor(hwnd, GA_PARENT), reinterpret_cast<POINT*>(&now), 2);
   }
+  // The full-screen form stays over the primary monitor, whatever becomes of the display.
+  if (w->covers) wanted = ScreenCovers::PrimaryMonitor();
   if (!EqualRect(&now, &wanted)) {
     ::SetWindowPos(hwnd, nullptr, wanted.left, wanted.top, wanted.right - wanted.left,
                    wanted.bottom - wanted.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
@@ -223,6 +236,7 @@ void Win32Process::SyncFormWindow(rt::Form& form) {
       // Inside another program's window: shown, but the focus stays where the user has it.
       ShowWindow(hwnd, SW_SHOWNA);
     } else {
+      CoverOtherMonitors(*w);  // before the form, so that no monitor shows the desktop after it
       ShowWindow(hwnd, form.WindowState() == 1   ? SW_SHOWMINIMIZED
                        : form.WindowState() == 2 ? SW_SHOWMAXIMIZED
                                                  : SW_SHOW);
@@ -241,6 +255,29 @@ void Win32Process::SyncFormWindow(rt::Form& form) {
     if (form.WindowState() == 1 && !minimised) ShowWindow(hwnd, SW_MINIMIZE);
     if (form.WindowState() == 2 && !maximised) ShowWindow(hwnd, SW_MAXIMIZE);
   }
+}
+
+void Win32Process::CoverOtherMonitors(FormWindow& w) {
+  const rt::Form& form = *w.form;
+  RECT now{};
+  ::GetWindowRect(w.hwnd, &now);
+  RECT primary = ScreenCovers::PrimaryMonitor();
+  if (form.GetBorderStyle() != rt::BorderStyle::kNone || form.WindowState() != 0 ||
+      !EqualRect(&now, &primary)) {
+    return;
+  }
+  // Kept with one monitor too (covering nothing), so that one plugged in later is covered.
+  w.covers = std::make_unique<ScreenCovers>(w.hwnd);
+  w.covers->Follow(primary, ScreenCovers::Monitors());
+}
+
+void Win32Process::FollowDisplay(FormWindow& w) {
+  if (!w.covers || w.closing) return;
+  RECT primary = ScreenCovers::PrimaryMonitor();
+  ::SetWindowPos(w.hwnd, nullptr, primary.left, primary.top, primary.right - primary.left,
+                 primary.bottom - primary.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  w.covers->Follow(primary, ScreenCovers::Monitors());
+  InvalidateRect(w.hwnd, nullptr, FALSE);
 }
 
 void Win32Process::ControlChanged(rt::Form& form, rt::Control& control) {
@@ -263,7 +300,15 @@ void Win32Process::Paint(FormWindow& w) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(w.hwnd, &ps);
   if (dc && w.form) {
-    Blit(dc, w.frame.Current(*w.form, runtime_.Screen()));
+    const rt::RgbaImage& frame = w.frame.Current(*w.form, runtime_.Screen());
+    Blit(dc, frame);
+    if (w.covers) {
+      // The primary monitor grew while the saver ran: black beyond the form, as its margins.
+      RECT client{};
+      GetClientRect(w.hwnd, &client);
+      ExcludeClipRect(dc, 0, 0, frame.width, frame.height);
+      FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
     // The first picture is on screen: the start-up worker has done its part.
     decoder_.EndPrefetch();
   }
@@ -335,6 +380,10 @@ LRESULT Win32Process::OnFormMessage(FormWindow& w, UINT msg, WPARAM wparam, LPAR
     case WM_MBUTTONDOWN:
       runtime_.MouseDown(*form, 4, ShiftState(), x, y);
       return 0;
+    case WM_XBUTTONDOWN:
+      runtime_.MouseDown(*form, GET_XBUTTON_WPARAM(wparam) == XBUTTON2 ? kButtonX2 : kButtonX1,
+                         ShiftState(), x, y);
+      return TRUE;  // handled: no back or forward command is made of it
     case WM_CLOSE:
       runtime_.FormCloseRequested(*form);
       return 0;

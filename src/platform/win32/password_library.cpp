@@ -1,10 +1,13 @@
 #include "platform/win32/password_library.h"
 
 #include "platform/runtime/runtime_error.h"
+#include "platform/win32/library_exports.h"
+#include "platform/win32/wide_text.h"
 
 namespace rivo::win32 {
 
-PasswordLibrary::PasswordLibrary(const char* name) : name_(name), module_(LoadLibraryA(name)) {
+PasswordLibrary::PasswordLibrary(const char* name)
+    : name_(name), module_(LoadSystemLibrary(Widen(name).c_str())) {
   if (!module_) throw rt::RuntimeError::LibraryNotFound(name);
 }
 

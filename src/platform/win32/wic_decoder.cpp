@@ -28,7 +28,7 @@ struct Ole32 {
 const Ole32& Ole() {
   static const Ole32 ole = [] {
     Ole32 o;
-    HMODULE module = LoadLibraryW(L"ole32.dll");
+    HMODULE module = LoadSystemLibrary(L"ole32.dll");
     BindExport(module, "CoInitializeEx", o.initialize);
     BindExport(module, "CoUninitialize", o.uninitialize);
     BindExport(module, "CoCreateInstance", o.create_instance);

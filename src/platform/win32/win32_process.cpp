@@ -1,5 +1,7 @@
 #include "platform/win32/win32_process.h"
 
+#include <algorithm>
+
 #include "platform/runtime/runtime_error.h"
 #include "platform/win32/registry_settings.h"
 #include "platform/win32/wide_text.h"
@@ -9,6 +11,8 @@ namespace rivo::win32 {
 namespace {
 
 constexpr const wchar_t* kApplicationClass = L"RivoApplication";
+// The one system timer, on the application window, that stands for all of the runtime's timers.
+constexpr UINT_PTR kTimersId = 1;
 
 }  // namespace
 
@@ -116,7 +120,10 @@ void Win32Process::WriteSetting(std::string_view app, std::string_view section,
 
 void Win32Process::ShowError(const rt::RuntimeError& error) {
   // The message must not hide behind a topmost full-screen form, which is about to go anyway.
-  for (auto& [hwnd, window] : windows_) ShowWindow(hwnd, SW_HIDE);
+  for (auto& [hwnd, window] : windows_) {
+    window->covers.reset();
+    ShowWindow(hwnd, SW_HIDE);
+  }
   MessageBoxW(nullptr, Widen(error.what()).c_str(), L"Rivo",
               MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
 }
@@ -141,20 +148,29 @@ void Win32Process::ProgramEnded(int) {
 
 // --- The message loop ---
 
-DWORD Win32Process::MillisecondsToNextTimer() {
-  std::optional<std::uint64_t> due = runtime_.NextTimerDue();
-  if (!due) return INFINITE;
+void Win32Process::ScheduleTimers(std::optional<std::uint64_t> due_ms) {
+  if (!due_ms) {
+    if (system_timer_set_ && application_window_) KillTimer(application_window_, kTimersId);
+    system_timer_set_ = false;
+    return;
+  }
+  HWND app = ApplicationWindow();
+  if (!app) return;
   std::uint64_t now = NowMs();
-  if (*due <= now) return 0;
-  std::uint64_t wait = *due - now;
-  return wait >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(wait);
+  std::uint64_t wait = *due_ms > now ? *due_ms - now : 0;
+  // Setting it again replaces the countdown; the system keeps at least USER_TIMER_MINIMUM.
+  auto elapse = static_cast<UINT>(std::min<std::uint64_t>(wait, USER_TIMER_MAXIMUM));
+  system_timer_set_ = SetTimer(app, kTimersId, elapse, nullptr) != 0;
 }
 
 void Win32Process::RunLoop(const std::function<bool()>& keep_going) {
   while (!runtime_.Ended() && keep_going()) {
-    // Timers first, so that a stream of input cannot hold a due tick back.
-    runtime_.RunDueTimers();
-    if (runtime_.Ended() || !keep_going()) break;
+    // A stream of input would hold the timer's message back, which comes only when the queue
+    // is otherwise empty; a due tick goes first.
+    if (std::optional<std::uint64_t> due = runtime_.NextTimerDue(); due && *due <= NowMs()) {
+      runtime_.RunDueTimers();
+      continue;
+    }
     MSG msg;
     if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
@@ -167,9 +183,8 @@ void Win32Process::RunLoop(const std::function<bool()>& keep_going) {
       DispatchMessageW(&msg);
       continue;
     }
-    // Nothing to do until the next tick or the next message: sleep.
-    MsgWaitForMultipleObjectsEx(0, nullptr, MillisecondsToNextTimer(), QS_ALLINPUT,
-                                MWMO_INPUTAVAILABLE);
+    // Nothing to do until the next message, the timer's included: sleep.
+    MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     ++wakeups_;
   }
 }
@@ -192,17 +207,28 @@ LRESULT CALLBACK Win32Process::ApplicationProc(HWND hwnd, UINT msg, WPARAM wpara
 
 LRESULT Win32Process::OnApplicationMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {
-    case WM_DISPLAYCHANGE:
+    case WM_TIMER:
+      if (wparam != kTimersId) break;
+      runtime_.RunDueTimers();  // and sets the system timer for the next one
+      return 0;
+    case WM_DISPLAYCHANGE: {
       screen_width_ = screen_height_ = 0;
+      std::vector<FormWindow*> covering;
+      for (auto& [form_hwnd, window] : windows_) {
+        if (window->covers) covering.push_back(window.get());
+      }
+      for (FormWindow* w : covering) FollowDisplay(*w);
       return DefWindowProcW(hwnd, msg, wparam, lparam);
+    }
     case WM_CLOSE:
       // How the preview's form ends the program, and how anyone else may.
       runtime_.EndProgram(0);
       return 0;
     default:
-      if (LRESULT result; OnSessionEnd(msg, wparam, result)) return result;
-      return DefWindowProcW(hwnd, msg, wparam, lparam);
+      break;
   }
+  if (LRESULT result; OnSessionEnd(msg, wparam, result)) return result;
+  return DefWindowProcW(hwnd, msg, wparam, lparam);
 }
 
 bool Win32Process::OnSessionEnd(UINT msg, WPARAM wparam, LRESULT& result) {

@@ -7,12 +7,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/form_frame.h"
 #include "platform/runtime/prefetching_decoder.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services.h"
 #include "platform/win32/native_controls.h"
+#include "platform/win32/screen_covers.h"
 #include "platform/win32/wic_decoder.h"
 
 namespace rivo::win32 {
@@ -34,6 +36,8 @@ class Win32Process : public rt::Platform, public Services {
   HWND ApplicationWindow();
   // The window of a loaded form, or nullptr.
   HWND WindowOf(const rt::Form& form) const;
+  // The windows that cover the other monitors while the form is up full screen.
+  std::vector<HWND> CoversOf(const rt::Form& form) const;
   NativeControls* ControlsOf(const rt::Form& form) const;
   // How many frames of the form were composed for its window so far.
   int Compositions(const rt::Form& form) const;
@@ -52,6 +56,7 @@ class Win32Process : public rt::Platform, public Services {
   std::string CommandLine() override { return command_line_; }
   rt::ScreenMetrics Screen() override;
   std::uint64_t NowMs() override;
+  void ScheduleTimers(std::optional<std::uint64_t> due_ms) override;
   double SecondsSinceMidnight() override;
   std::optional<std::string> ReadSetting(std::string_view app, std::string_view section,
                                          std::string_view key) override;
@@ -103,10 +108,11 @@ class Win32Process : public rt::Platform, public Services {
     HWND hwnd = nullptr;
     rt::FormFrame frame;
     std::unique_ptr<NativeControls> controls;
-    std::string caption;           // as last given to the window
-    bool closing = false;          // the runtime is destroying it; no notice back
-    bool natives_created = false;  // made on the first show
-    bool appeared = false;         // shown at least once
+    std::unique_ptr<ScreenCovers> covers;  // the full-screen form's, on the other monitors
+    std::string caption;                   // as last given to the window
+    bool closing = false;                  // the runtime is destroying it; no notice back
+    bool natives_created = false;          // made on the first show
+    bool appeared = false;                 // shown at least once
   };
 
   static LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
@@ -117,14 +123,18 @@ class Win32Process : public rt::Platform, public Services {
   // ends with the cursor and the running flag put back. True when `msg` was one of those.
   bool OnSessionEnd(UINT msg, WPARAM wparam, LRESULT& result);
   void Paint(FormWindow& window);
+  // A form that covers the whole primary monitor gets covers on every other one; after a change
+  // of the display it covers the primary monitor again, and the covers follow the others.
+  void CoverOtherMonitors(FormWindow& window);
+  void FollowDisplay(FormWindow& window);
   FormWindow* Find(HWND hwnd) const;
   FormWindow* Find(const rt::Form& form) const;
   // The form window a message is for: its own or that of the native control it came to.
   FormWindow* FormOfMessage(HWND hwnd) const;
-  // Pumps messages and raises due timers while keep_going() holds and the program runs; in
-  // between it sleeps until the next timer is due or a message arrives.
+  // Pumps messages while keep_going() holds and the program runs, sleeping until one arrives.
+  // The runtime's timers come as a system timer's message, which every loop on the thread
+  // dispatches, a dialog's included.
   void RunLoop(const std::function<bool()>& keep_going);
-  DWORD MillisecondsToNextTimer();
 
   HINSTANCE instance_;
   std::string command_line_;
@@ -133,6 +143,7 @@ class Win32Process : public rt::Platform, public Services {
   // The first frame's pictures decode on a worker while the window system starts.
   rt::PrefetchingDecoder decoder_{wic_};
   HWND application_window_ = nullptr;
+  bool system_timer_set_ = false;
   std::map<HWND, std::unique_ptr<FormWindow>> windows_;
   std::uint64_t clock_frequency_ = 1;
   int screen_width_ = 0;  // the display's, until it changes

@@ -1,6 +1,12 @@
+// The headless program (and GoogleTest with it) comes before Xlib, whose macros (None, Bool,
+// Status) would break GoogleTest's templates.
+#include "../program.h"
+#include "slideshow/frm_saver.h"
+// clang-format off
 #include "x_session.h"
 
 #include <X11/Xutil.h>
+// clang-format on
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,9 +22,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
-
-#include "../program.h"
-#include "slideshow/frm_saver.h"
 
 extern char** environ;
 

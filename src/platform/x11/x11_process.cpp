@@ -61,6 +61,7 @@ X11Process::~X11Process() {
 
 void X11Process::Attach(rt::Runtime& runtime) {
   runtime_ = &runtime;
+  timers_due_.reset();
   resized_ = false;
   stale_ = false;
 }
@@ -72,6 +73,7 @@ void X11Process::Detach() {
     detaching_ = false;
   }
   runtime_ = nullptr;
+  timers_due_.reset();
   posted_.clear();
 }
 
@@ -96,7 +98,7 @@ X11Process::Outcome X11Process::RunUntilEndedOrResized() {
     if (Ended()) return Outcome::kEnded;
     if (resized_) return Outcome::kResized;
 
-    runtime_->RunDueTimers();
+    if (timers_due_ && *timers_due_ <= NowMs()) runtime_->RunDueTimers();
     DeliverPosted();
     if (Ended()) return Outcome::kEnded;
     PresentStale();
@@ -105,9 +107,11 @@ X11Process::Outcome X11Process::RunUntilEndedOrResized() {
 
     // Sleep until the display has something, a signal comes or the next tick is due.
     int timeout = -1;
-    if (auto due = runtime_->NextTimerDue()) {
+    if (timers_due_) {
       std::uint64_t now = NowMs();
-      timeout = *due <= now ? 0 : static_cast<int>(std::min<std::uint64_t>(*due - now, 1u << 30));
+      timeout = *timers_due_ <= now
+                    ? 0
+                    : static_cast<int>(std::min<std::uint64_t>(*timers_due_ - now, 1u << 30));
     }
     pollfd fds[2] = {{display_fd, POLLIN, 0}, {signal_fd_, POLLIN, 0}};
     if (poll(fds, 2, timeout) < 0 && errno != EINTR) {
@@ -224,6 +228,10 @@ std::uint64_t X11Process::NowMs() {
   using namespace std::chrono;
   return static_cast<std::uint64_t>(
       duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void X11Process::ScheduleTimers(std::optional<std::uint64_t> due_ms) {
+  timers_due_ = due_ms;  // the event loop sleeps until then
 }
 
 double X11Process::SecondsSinceMidnight() {

@@ -59,6 +59,7 @@ class X11Process : public rt::Platform, public Services {
   std::string CommandLine() override;
   rt::ScreenMetrics Screen() override;
   std::uint64_t NowMs() override;
+  void ScheduleTimers(std::optional<std::uint64_t> due_ms) override;
   double SecondsSinceMidnight() override;
   std::optional<std::string> ReadSetting(std::string_view app, std::string_view section,
                                          std::string_view key) override;
@@ -131,6 +132,7 @@ class X11Process : public rt::Platform, public Services {
   rt::Runtime* runtime_ = nullptr;
   bool detaching_ = false;
   bool resized_ = false;
+  std::optional<std::uint64_t> timers_due_;  // when the runtime's next timer event is due
   int exit_code_ = 0;
   int cursor_count_ = 0;
   std::map<Hwnd, FormWindow> form_windows_;

@@ -36,7 +36,7 @@ struct GifCloser {
 
 }  // namespace
 
-JpegGifDecoder::JpegGifDecoder() : jpeg_(tjInitDecompress()) {}
+JpegGifDecoder::JpegGifDecoder(rt::PixelOrder order) : order_(order), jpeg_(tjInitDecompress()) {}
 
 JpegGifDecoder::~JpegGifDecoder() {
   if (jpeg_) tjDestroy(static_cast<tjhandle>(jpeg_));
@@ -67,7 +67,8 @@ rt::RgbaImage JpegGifDecoder::DecodeJpeg(const rt::Picture& picture) {
   rt::RgbaImage image;
   image.Resize(width, height);
   if (tjDecompress2(handle, bytes.data(), static_cast<unsigned long>(bytes.size()),
-                    image.pixels.data(), width, 0, height, TJPF_RGBA, 0) != 0) {
+                    image.pixels.data(), width, 0, height,
+                    order_ == rt::PixelOrder::kBgra ? TJPF_BGRA : TJPF_RGBA, 0) != 0) {
     throw rt::RuntimeError::InvalidPicture();
   }
   return image;
@@ -107,9 +108,10 @@ rt::RgbaImage JpegGifDecoder::DecodeGif(const rt::Picture& picture) {
       if (index == control.TransparentColor || index >= colours->ColorCount) continue;
       const GifColorType& c = colours->Colors[index];
       std::uint8_t* p = image.Row(cy) + static_cast<std::size_t>(cx) * 4;
-      p[0] = c.Red;
+      bool bgra = order_ == rt::PixelOrder::kBgra;
+      p[0] = bgra ? c.Blue : c.Red;
       p[1] = c.Green;
-      p[2] = c.Blue;
+      p[2] = bgra ? c.Red : c.Blue;
       p[3] = 255;
     }
   }

@@ -9,17 +9,20 @@ namespace rivo::imaging {
 // draws them, so they are not decoded.
 class JpegGifDecoder : public rt::PictureDecoder {
  public:
-  JpegGifDecoder();
+  // Pictures come out in `order`: R, G, B, A unless a platform presents B, G, R, A directly.
+  explicit JpegGifDecoder(rt::PixelOrder order = rt::PixelOrder::kRgba);
   ~JpegGifDecoder() override;
   JpegGifDecoder(const JpegGifDecoder&) = delete;
   JpegGifDecoder& operator=(const JpegGifDecoder&) = delete;
 
+  rt::PixelOrder Order() const override { return order_; }
   rt::RgbaImage Decode(const rt::Picture& picture) override;
 
  private:
   rt::RgbaImage DecodeJpeg(const rt::Picture& picture);
   rt::RgbaImage DecodeGif(const rt::Picture& picture);
 
+  rt::PixelOrder order_;
   void* jpeg_ = nullptr;  // the TurboJPEG decompressor, made once and reused
 };
 

@@ -3,10 +3,38 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
+
 namespace rivo::rt {
+
+// Frames and decoded pictures are megabytes that are written once, straight after they are
+// allocated. Where the system offers huge pages on request, such a buffer asks for them: a fault
+// for each small page of it can cost more than the decode or the composition that fills it.
+inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+inline void* AllocatePixels(std::size_t bytes) {
+  if (bytes < 2 * kHugePage) return ::operator new(bytes);
+  void* p = ::operator new (bytes, std::align_val_t{kHugePage});
+#if defined(MADV_HUGEPAGE)
+  // Only whole huge pages, so that the buffer's tail costs no more memory than it holds.
+  madvise(p, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
+#endif
+  return p;
+}
+
+inline void FreePixels(void* p, std::size_t bytes) {
+  if (bytes < 2 * kHugePage) {
+    ::operator delete(p);
+  } else {
+    ::operator delete (p, std::align_val_t{kHugePage});
+  }
+}
 
 // An allocator that leaves new elements uninitialised: a decoder or a composition writes every
 // pixel anyway, and clearing megabytes first would cost a good part of the work itself.
@@ -19,6 +47,8 @@ struct UninitialisedAllocator : std::allocator<T> {
   UninitialisedAllocator() = default;
   template <typename U>
   UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocatePixels(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { FreePixels(p, n * sizeof(T)); }
   template <typename U>
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+#include "platform/runtime/picture_decoder.h"
+#include "platform/runtime/rgba_image.h"
+
+namespace rivo::x11 {
+
+// Puts composed frames on a window in the window's own visual: through a shared-memory band of
+// rows (MIT-SHM) where the display offers one, with plain XPutImage otherwise (a remote display).
+// The common 24-bit true-colour visual takes B, G, R, A frames byte for byte; any other visual gets
+// each pixel converted through its colour masks.
+class FramePresenter {
+ public:
+  FramePresenter(Display* display, ::Window window, Visual* visual, int depth);
+  ~FramePresenter();
+  FramePresenter(const FramePresenter&) = delete;
+  FramePresenter& operator=(const FramePresenter&) = delete;
+
+  // The byte order frames should be composed in, so that they need no reordering.
+  rt::PixelOrder Order() const { return order_; }
+  bool SharedMemory() const { return use_shm_; }
+
+  // Puts the part (x, y, width, height) of the frame at the same place on the window.
+  void Put(const rt::RgbaImage& frame, int x, int y, int width, int height);
+
+ private:
+  bool MakeSharedImage(int width, int height);
+  void DropSharedImage();
+  // Writes the part (x, y, width, height) of the frame into the image, whose first row is the
+  // frame's row `image_top`.
+  void Convert(const rt::RgbaImage& frame, XImage& image, int image_top, int x, int y, int width,
+               int height);
+
+  Display* display_;
+  ::Window window_;
+  Visual* visual_;
+  int depth_;
+  GC gc_;
+  rt::PixelOrder order_ = rt::PixelOrder::kRgba;
+  bool direct_ = false;   // the frame's bytes are the visual's pixels
+  bool use_shm_ = false;  // cleared for good when the display refuses shared memory
+  XImage* shm_image_ = nullptr;
+  XShmSegmentInfo shm_{};
+};
+
+}  // namespace rivo::x11

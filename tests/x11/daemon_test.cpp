@@ -1,0 +1,182 @@
+// rivo run by the real X screen-saver daemon (Debian's xscreensaver), as an unprivileged user with
+// a home of the test's own, on a virtual screen of the test's own.
+
+// GoogleTest comes before Xlib, whose macros (None, Bool, Status) would break its templates.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+#include <pwd.h>
+#include <unistd.h>
+// clang-format on
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "x_session.h"
+
+namespace rivo::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds within) {
+  auto deadline = Clock::now() + within;
+  do {
+    if (condition()) return true;
+    std::this_thread::sleep_for(100ms);
+  } while (Clock::now() < deadline);
+  return condition();
+}
+
+// The screen shows this slideshow frame, but for a logo: fewer than 5 % of its pixels differ.
+bool Shows(Display* display, ::Window root, const rt::RgbaImage& frame) {
+  long differing = DifferingPixels(WindowPixels(display, root), frame);
+  return differing < static_cast<long>(frame.width) * frame.height / 20;
+}
+
+// The daemon refuses to run as root: it runs as nobody, with a throwaway home.
+class Daemon : public ::testing::Test {
+ protected:
+  void Start(const std::vector<std::string>& screen_options = {}) {
+    screen_ = std::make_unique<VirtualScreen>(1024, 768, screen_options);
+    char pattern[] = "/tmp/rivo-daemon-test-XXXXXX";
+    home_ = mkdtemp(pattern);
+    std::ofstream(home_ + "/.xscreensaver") << "mode: one\n"
+                                               "selected: 0\n"
+                                               "lock: False\n"
+                                               "splash: False\n"
+                                               "fade: False\n"
+                                               "programs: \"Rivo\" " RIVO_PROGRAM " --root \\n\\\n";
+    if (geteuid() == 0) {
+      passwd* nobody = getpwnam("nobody");
+      ASSERT_NE(nobody, nullptr);
+      for (const std::string& path : {home_, home_ + "/.xscreensaver"}) {
+        ASSERT_EQ(chown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0) << path;
+      }
+    }
+    daemon_ = AsDaemonUser({"xscreensaver", "-no-splash"});
+    ASSERT_TRUE(WaitUntil([&] { return Command("-version") == 0; }, 10s)) << daemon_->Errors();
+  }
+
+  void TearDown() override {
+    if (daemon_) {
+      Command("-exit");
+      if (!daemon_->WaitForExit(5s)) kill(daemon_->Pid(), SIGTERM);
+      daemon_->WaitForExit(5s);
+    }
+    daemon_.reset();
+    // Nothing of the test is left: no module, ...
+    if (screen_) {
+      EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).empty(); }, 2s));
+    }
+    // Nor any helper of the daemon's: everything it started had the throwaway home.
+    if (!home_.empty()) {
+      EXPECT_TRUE(WaitUntil([&] { return ProcessesWithEnvironment("HOME", home_).empty(); }, 5s));
+    }
+    screen_.reset();
+    if (!home_.empty()) std::filesystem::remove_all(home_);
+  }
+
+  // A program of the daemon's, run as the daemon's user. runuser gives the user's own home; the
+  // throwaway one is set again after it.
+  std::unique_ptr<Process> AsDaemonUser(std::vector<std::string> argv) {
+    if (geteuid() == 0) {
+      argv.insert(argv.begin(), {"runuser", "-u", "nobody", "--", "env", "HOME=" + home_});
+    }
+    return std::make_unique<Process>(argv, Env());
+  }
+
+  std::map<std::string, std::string> Env() const {
+    return {{"DISPLAY", screen_->Name()}, {"HOME", home_}, {"XSCREENSAVER_WINDOW", ""}};
+  }
+
+  int Command(const std::string& what) {
+    Process command({"xscreensaver-command", what}, Env());
+    return command.WaitForExit(10s).value_or(-1);
+  }
+
+  std::unique_ptr<VirtualScreen> screen_;
+  std::string home_;
+  std::unique_ptr<Process> daemon_;
+};
+
+TEST_F(Daemon, ActivateShowsTheSlideshowAndDeactivateEndsIt) {
+  Start();
+  ASSERT_EQ(Command("-activate"), 0);
+  std::vector<int> modules;
+  ASSERT_TRUE(
+      WaitUntil([&] { return (modules = RivoProcesses(screen_->Name())).size() == 1; }, 10s))
+      << daemon_->Errors();
+  int rivo = modules[0];
+  EXPECT_EQ(CommandLineOf(rivo), std::string(RIVO_PROGRAM) + " --root");
+  EXPECT_TRUE(EnvironmentOf(rivo, "XSCREENSAVER_WINDOW").starts_with("0x"));
+
+  Display* x = screen_->Connection();
+  rt::RgbaImage picture0 = ComposedFrame(1024, 768);
+  EXPECT_TRUE(WaitUntil([&] { return Shows(x, screen_->Root(), picture0); }, 10s));
+  // ... with its logo on it.
+  EXPECT_GT(DifferingPixels(WindowPixels(x, screen_->Root()), picture0), 0);
+  // The next picture after the interval, 5 s by default.
+  EXPECT_TRUE(
+      WaitUntil([&] { return Shows(x, screen_->Root(), ComposedFrame(1024, 768, 1)); }, 8s));
+
+  ASSERT_EQ(Command("-deactivate"), 0);
+  EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).empty(); }, 1s));
+}
+
+TEST_F(Daemon, RunsOneModulePerScreen) {
+  Start({"-screen", "1", "800x600x24"});
+  ASSERT_EQ(Command("-activate"), 0);
+  EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).size() == 2; }, 10s));
+  Display* x = screen_->Connection();
+  ASSERT_EQ(ScreenCount(x), 2);
+  EXPECT_TRUE(WaitUntil([&] { return Shows(x, RootWindow(x, 0), ComposedFrame(1024, 768)); }, 10s));
+  EXPECT_TRUE(WaitUntil([&] { return Shows(x, RootWindow(x, 1), ComposedFrame(800, 600)); }, 10s));
+  ASSERT_EQ(Command("-deactivate"), 0);
+  EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).empty(); }, 1s));
+}
+
+TEST_F(Daemon, TheSettingsProgramsPreviewShowsThePreviewSlideshow) {
+  Start();
+  auto settings = AsDaemonUser({"xscreensaver-settings"});
+  std::vector<int> modules;
+  ASSERT_TRUE(
+      WaitUntil([&] { return (modules = RivoProcesses(screen_->Name())).size() == 1; }, 20s))
+      << settings->Errors();
+  std::string command = CommandLineOf(modules[0]);
+  std::string prefix = std::string(RIVO_PROGRAM) + " --root --window-id 0x";
+  ASSERT_TRUE(command.starts_with(prefix)) << command;
+  auto pane = static_cast<::Window>(std::stoul(command.substr(prefix.size()), nullptr, 16));
+
+  Display* x = screen_->Connection();
+  // The pane may still be settling into its size; rivo lays the slideshow out again each time.
+  XWindowAttributes a{};
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return XGetWindowAttributes(x, pane, &a) &&
+               DifferingPixels(WindowPixels(x, pane), ComposedFrame(a.width, a.height)) == 0;
+      },
+      10s));
+  EXPECT_LT(a.width, 800);  // a pane about 560 x 320: the preview, not the full-screen slideshow
+
+  // Closed as by its window's close box.
+  ::Window main = screen_->WaitForWindowTitled("XScreenSaver: Rivo Settings", 5s);
+  ASSERT_NE(main, 0u);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = main;
+  event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x, main, False, NoEventMask, &event);
+  XSync(x, False);
+  EXPECT_TRUE(settings->WaitForExit(10s).has_value());
+  EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).empty(); }, 2s));
+}
+
+}  // namespace
+}  // namespace rivo::testing

@@ -1,0 +1,351 @@
+// rivo on a real X server (Xvfb): what each mode shows, how it follows its window, how it ends,
+// and what it says about bad input.
+
+// GoogleTest comes before Xlib, whose macros (None, Bool, Status) would break its templates.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+// clang-format on
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "x_session.h"
+
+namespace rivo::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Hex(::Window w) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%lx", w);
+  return text;
+}
+
+// A settings directory of the test's own, so that the user's file never counts.
+class ConfigHome {
+ public:
+  ConfigHome() {
+    char pattern[] = "/tmp/rivo-x11-test-XXXXXX";
+    path_ = mkdtemp(pattern);
+  }
+  ~ConfigHome() { std::filesystem::remove_all(path_); }
+  const std::string& Path() const { return path_; }
+  std::string File() const { return path_ + "/rivo/settings.ini"; }
+  void Write(const std::string& text) const {
+    std::filesystem::create_directories(path_ + "/rivo");
+    std::ofstream(File()) << text;
+  }
+
+ private:
+  std::string path_;
+};
+
+class RivoOnX : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { screen_ = new VirtualScreen(1024, 768); }
+  static void TearDownTestSuite() {
+    delete screen_;
+    screen_ = nullptr;
+  }
+
+  // Starts rivo on the suite's screen with its own settings directory.
+  std::unique_ptr<Rivo> Start(const std::vector<std::string>& args,
+                              std::map<std::string, std::string> env = {}) {
+    env.emplace("DISPLAY", screen_->Name());
+    env.emplace("XDG_CONFIG_HOME", config_.Path());
+    env.emplace("XSCREENSAVER_WINDOW", "");
+    return std::make_unique<Rivo>(args, env);
+  }
+
+  Display* X() const { return screen_->Connection(); }
+
+  static VirtualScreen* screen_;
+  ConfigHome config_;
+};
+
+VirtualScreen* RivoOnX::screen_ = nullptr;
+
+// --- What each mode shows ---
+
+struct ModeCase {
+  const char* name;
+  int width, height;              // the host window's size; 0 for the screen's root window
+  std::vector<std::string> args;  // "ID" and "HEX" stand for the host window
+  bool host_in_environment;       // the daemon's way: XSCREENSAVER_WINDOW
+};
+
+class Modes : public RivoOnX, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(Modes, TheWindowShowsTheComposedFrame) {
+  const ModeCase& c = GetParam();
+  ::Window host = c.width ? screen_->MakeWindow(c.width, c.height) : screen_->Root();
+  std::vector<std::string> args;
+  for (const std::string& a : c.args) {
+    args.push_back(a == "ID" ? std::to_string(host) : a == "HEX" ? Hex(host) : a);
+  }
+  std::map<std::string, std::string> env;
+  if (c.host_in_environment) env["XSCREENSAVER_WINDOW"] = Hex(host);
+  auto rivo = Start(args, env);
+
+  int width = c.width ? c.width : 1024, height = c.width ? c.height : 768;
+  EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(width, height), 10s), 0) << rivo->Errors();
+  EXPECT_TRUE(rivo->Running()) << rivo->Errors();
+  if (c.width) XDestroyWindow(X(), host);
+  XSync(X(), False);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    X11, Modes,
+    ::testing::Values(
+        ModeCase{"RootWindow", 0, 0, {"--root", "--no-logo"}, false},
+        ModeCase{"DaemonWindowFullScreen", 1000, 700, {"-root", "-no-logo"}, true},
+        ModeCase{"DaemonPreviewPane", 560, 320, {"--root", "--no-logo"}, true},
+        ModeCase{"WindowIdDecimal", 900, 650, {"--window-id", "ID", "--no-logo"}, false},
+        ModeCase{"WindowIdHexPreview", 400, 300, {"-window-id", "HEX", "-no-logo"}, false},
+        ModeCase{"WindowIdWinsOverRoot",
+                 640,
+                 480,
+                 {"--root", "--window-id", "HEX", "--no-logo"},
+                 false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(RivoOnX, OwnWindowShowsTheFullScreenSlideshowAt1024x768) {
+  auto rivo = Start({"--window", "--no-logo"});
+  ::Window own = screen_->WaitForWindowTitled("Rivo", 10s);
+  ASSERT_NE(own, 0u) << rivo->Errors();
+  EXPECT_EQ(WaitForPixels(X(), own, ComposedFrame(1024, 768), 10s), 0);
+}
+
+TEST(RivoWithoutSharedMemory, DrawsWithPlainImages) {
+  VirtualScreen screen(1024, 768, {"-extension", "MIT-SHM"});
+  Rivo rivo({"--root", "--no-logo"}, {{"DISPLAY", screen.Name()},
+                                      {"XSCREENSAVER_WINDOW", ""},
+                                      {"XDG_CONFIG_HOME", "/nonexistent"}});
+  EXPECT_EQ(WaitForPixels(screen.Connection(), screen.Root(), ComposedFrame(1024, 768), 10s), 0)
+      << rivo.Errors();
+}
+
+// --- Following the window ---
+
+TEST_F(RivoOnX, AResizeLaysTheSlideshowOutAgainAcrossThePreviewThreshold) {
+  ::Window host = screen_->MakeWindow(560, 320);
+  auto rivo = Start({"--window-id", Hex(host), "--no-logo"});
+  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(560, 320), 10s), 0) << rivo->Errors();
+
+  struct Size {
+    int width, height;
+  };
+  for (Size s : {Size{900, 650}, Size{700, 500}, Size{1000, 760}}) {
+    XResizeWindow(X(), host, static_cast<unsigned>(s.width), static_cast<unsigned>(s.height));
+    XSync(X(), False);
+    EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(s.width, s.height), 10s), 0)
+        << s.width << "x" << s.height;
+  }
+  EXPECT_TRUE(rivo->Running());
+  XDestroyWindow(X(), host);
+  XSync(X(), False);
+}
+
+TEST_F(RivoOnX, TheSlideshowMovesOnAtTheInterval) {
+  ::Window host = screen_->MakeWindow(800, 600);
+  auto rivo = Start({"--window-id", Hex(host), "--no-logo", "--duration", "2"});
+  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600), 10s), 0) << rivo->Errors();
+  EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600, 1, 2), 5s), 0);
+  XDestroyWindow(X(), host);
+  XSync(X(), False);
+}
+
+// --- Ending ---
+
+TEST_F(RivoOnX, ADestroyedWindowEndsItWithStatusZero) {
+  ::Window host = screen_->MakeWindow(560, 320);
+  auto rivo = Start({"--window-id", Hex(host), "--no-logo"});
+  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(560, 320), 10s), 0) << rivo->Errors();
+  XDestroyWindow(X(), host);
+  XSync(X(), False);
+  EXPECT_EQ(rivo->WaitForExit(1s), 0) << rivo->Errors();
+}
+
+class EndingSignals : public RivoOnX, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EndingSignals, EndItWithStatusZero) {
+  ::Window host = screen_->MakeWindow(900, 650);
+  auto rivo = Start({"--window-id", Hex(host), "--no-logo"});
+  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(900, 650), 10s), 0) << rivo->Errors();
+  kill(rivo->Pid(), GetParam());
+  EXPECT_EQ(rivo->WaitForExit(1s), 0) << rivo->Errors();
+  XDestroyWindow(X(), host);
+  XSync(X(), False);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    X11, EndingSignals, ::testing::Values(SIGTERM, SIGINT, SIGHUP), [](const auto& p) {
+      return std::string(p.param == SIGTERM ? "SIGTERM" : p.param == SIGINT ? "SIGINT" : "SIGHUP");
+    });
+
+// Sends a key press to the window as the server would deliver it.
+void PressKey(Display* display, ::Window window, KeySym key) {
+  XEvent event{};
+  event.xkey.type = KeyPress;
+  event.xkey.display = display;
+  event.xkey.window = window;
+  event.xkey.root = DefaultRootWindow(display);
+  event.xkey.keycode = XKeysymToKeycode(display, key);
+  event.xkey.same_screen = True;
+  XSendEvent(display, window, True, KeyPressMask, &event);
+  XSync(display, False);
+}
+
+TEST_F(RivoOnX, InItsOwnWindowOnlyEscapeAndQEndIt) {
+  for (KeySym ending : {XK_Escape, XK_q}) {
+    auto rivo = Start({"--window", "--no-logo"});
+    ::Window own = screen_->WaitForWindowTitled("Rivo", 10s);
+    ASSERT_NE(own, 0u) << rivo->Errors();
+    ASSERT_EQ(WaitForPixels(X(), own, ComposedFrame(1024, 768), 10s), 0);
+    for (KeySym other : {XK_a, XK_space, XK_Return}) PressKey(X(), own, other);
+    XWarpPointer(X(), None, own, 0, 0, 0, 0, 100, 100);
+    XWarpPointer(X(), None, own, 0, 0, 0, 0, 300, 200);
+    XSync(X(), False);
+    EXPECT_FALSE(rivo->WaitForExit(500ms).has_value());
+    PressKey(X(), own, ending);
+    EXPECT_EQ(rivo->WaitForExit(2s), 0) << XKeysymToString(ending);
+  }
+}
+
+TEST_F(RivoOnX, ClosingItsOwnWindowEndsIt) {
+  auto rivo = Start({"--window", "--no-logo"});
+  ::Window own = screen_->WaitForWindowTitled("Rivo", 10s);
+  ASSERT_NE(own, 0u) << rivo->Errors();
+  // What a window manager sends for the close box.
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = own;
+  event.xclient.message_type = XInternAtom(X(), "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(X(), "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(X(), own, False, NoEventMask, &event);
+  XSync(X(), False);
+  EXPECT_EQ(rivo->WaitForExit(2s), 0);
+  EXPECT_EQ(screen_->WaitForWindowTitled("Rivo", 0ms), 0u);
+}
+
+TEST_F(RivoOnX, AnotherProgramsWindowKeepsItsTitleAndGetsNoGrab) {
+  ::Window host = screen_->MakeWindow(900, 650);
+  XStoreName(X(), host, "the daemon's window");
+  auto rivo = Start({"--window-id", Hex(host), "--no-logo"});
+  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(900, 650), 10s), 0) << rivo->Errors();
+  PressKey(X(), host, XK_Escape);
+  EXPECT_FALSE(rivo->WaitForExit(500ms).has_value());
+  // The keyboard and the pointer are free for the daemon to grab.
+  EXPECT_EQ(XGrabKeyboard(X(), screen_->Root(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+            GrabSuccess);
+  XUngrabKeyboard(X(), CurrentTime);
+  char* name = nullptr;
+  ASSERT_TRUE(XFetchName(X(), host, &name));
+  EXPECT_STREQ(name, "the daemon's window");
+  XFree(name);
+  XDestroyWindow(X(), host);
+  XSync(X(), False);
+  EXPECT_EQ(rivo->WaitForExit(1s), 0);
+}
+
+// --- The settings file ---
+
+TEST_F(RivoOnX, TheSettingsFileGivesTheLogoSwitchAndTheInterval) {
+  config_.Write("[SEC_02]\nMax=2\n\n[CHK_02]\nChk_1=0\n");
+  ::Window host = screen_->MakeWindow(800, 600);
+  auto rivo = Start({"--window-id", Hex(host)});
+  EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600), 10s), 0) << rivo->Errors();
+  // The default interval, 5 s, would not show the next picture this soon.
+  EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600, 1, 2), 4s), 0);
+  XDestroyWindow(X(), host);
+  XSync(X(), False);
+}
+
+TEST_F(RivoOnX, OptionsWinOverTheSettingsFile) {
+  config_.Write("[CHK_02]\nChk_1=0\n");
+  ::Window host = screen_->MakeWindow(800, 600);
+  auto rivo = Start({"--window-id", Hex(host), "--logo"});
+  ASSERT_TRUE(rivo->WaitForExit(1500ms) == std::nullopt) << rivo->Errors();
+  // The logo lies on the picture, so the frame is not the one without it.
+  EXPECT_GT(DifferingPixels(WindowPixels(X(), host), ComposedFrame(800, 600)), 0);
+  XDestroyWindow(X(), host);
+  XSync(X(), False);
+}
+
+// A missing file and one that cannot be read give the defaults: the logo on.
+TEST_F(RivoOnX, AMissingOrUnreadableSettingsFileGivesTheDefaults) {
+  for (bool unreadable : {false, true}) {
+    // A directory where the file should be cannot be read, even by root.
+    if (unreadable) std::filesystem::create_directories(config_.File());
+    ::Window host = screen_->MakeWindow(800, 600);
+    auto rivo = Start({"--window-id", Hex(host)});
+    ASSERT_TRUE(rivo->WaitForExit(1500ms) == std::nullopt) << rivo->Errors();
+    rt::RgbaImage shown = WindowPixels(X(), host);
+    rt::RgbaImage without_logo = ComposedFrame(800, 600);
+    long differing = DifferingPixels(shown, without_logo);
+    EXPECT_GT(differing, 0) << "unreadable " << unreadable;
+    // ... and only by a logo: the picture is picture 0.
+    EXPECT_LT(differing, 800L * 600 / 10) << "unreadable " << unreadable;
+    XDestroyWindow(X(), host);
+    XSync(X(), False);
+    EXPECT_EQ(rivo->WaitForExit(1s), 0);
+  }
+}
+
+// --- Bad input ---
+
+struct BadCase {
+  std::vector<std::string> args;
+  const char* message;
+};
+
+class BadOptions : public ::testing::TestWithParam<BadCase> {};
+
+// Checked before the display is opened: no DISPLAY is needed to hear about a bad option.
+TEST_P(BadOptions, GetTheirMessageTheUsageAndStatusOne) {
+  Rivo rivo(GetParam().args, {{"DISPLAY", ""}});
+  EXPECT_EQ(rivo.WaitForExit(5s), 1);
+  std::string errors = rivo.Errors();
+  EXPECT_NE(errors.find(GetParam().message), std::string::npos) << errors;
+  EXPECT_NE(errors.find("usage: rivo"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("DISPLAY"), std::string::npos) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    X11, BadOptions,
+    ::testing::Values(
+        BadCase{{"--bogus"}, "unknown option '--bogus'"},
+        BadCase{{"root"}, "unknown option 'root'"},
+        BadCase{{"--duration", "0"}, "--duration wants whole seconds from 2 to 60, not '0'"},
+        BadCase{{"--duration", "1"}, "not '1'"}, BadCase{{"--duration", "61"}, "not '61'"},
+        BadCase{{"--duration", "x"}, "not 'x'"}, BadCase{{"--duration"}, "not nothing"},
+        BadCase{{"--window-id", "0"}, "--window-id wants a window id"},
+        BadCase{{"-window-id", "junk"}, "not 'junk'"}, BadCase{{"--window-id", "0x"}, "not '0x'"},
+        BadCase{{"--root", "--window-id"}, "not nothing"}));
+
+TEST(RivoDisplay, AMissingDisplayGetsItsMessage) {
+  Rivo unset({"--root"}, {{"DISPLAY", ""}});
+  EXPECT_EQ(unset.WaitForExit(5s), 1);
+  EXPECT_EQ(unset.Errors(), "rivo: cannot open the display: DISPLAY is not set\n");
+
+  Rivo absent({"--root"}, {{"DISPLAY", ":4093"}});
+  EXPECT_EQ(absent.WaitForExit(10s), 1);
+  EXPECT_EQ(absent.Errors(), "rivo: cannot open the display ':4093'\n");
+}
+
+TEST_F(RivoOnX, AWindowIdNamingNoWindowGetsItsMessage) {
+  auto rivo = Start({"--window-id", "0x1fffff0"});
+  EXPECT_EQ(rivo->WaitForExit(5s), 1);
+  EXPECT_EQ(rivo->Errors(), "rivo: there is no window 0x1fffff0\n");
+}
+
+}  // namespace
+}  // namespace rivo::testing

@@ -1,0 +1,96 @@
+#pragma once
+
+// What the X11 tests drive: a virtual screen of their own (Xvfb on a free display), the rivo
+// program started on it as the daemon or a user would, and the pixels of a window.
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/rgba_image.h"
+
+namespace rivo::testing {
+
+// An Xvfb server on the first free display, stopped when this goes. `options` are extra server
+// options, such as "-extension MIT-SHM".
+class VirtualScreen {
+ public:
+  explicit VirtualScreen(int width = 1024, int height = 768,
+                         const std::vector<std::string>& options = {});
+  ~VirtualScreen();
+  VirtualScreen(const VirtualScreen&) = delete;
+  VirtualScreen& operator=(const VirtualScreen&) = delete;
+
+  const std::string& Name() const { return name_; }  // ":N"
+  Display* Connection() const { return display_; }   // the tests' own client
+  ::Window Root() const { return DefaultRootWindow(display_); }
+
+  // A mapped window of the tests' client, as the daemon or a settings program makes one.
+  ::Window MakeWindow(int width, int height);
+  // The top-level window titled `title`, once it is mapped; 0 if none shows within the time.
+  ::Window WaitForWindowTitled(const std::string& title, std::chrono::milliseconds within);
+
+ private:
+  int pid_ = -1;
+  std::string name_;
+  Display* display_ = nullptr;
+};
+
+// A program started with arguments and changes to its environment (an empty value unsets the
+// variable). Ended with SIGKILL if still running when this goes.
+class Process {
+ public:
+  Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env);
+  ~Process();
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  int Pid() const { return pid_; }
+  // The exit status once the program ended within the time; nullopt while it runs (or when it
+  // ended by a signal: -signal).
+  std::optional<int> WaitForExit(std::chrono::milliseconds within);
+  bool Running();
+  // What the program wrote to standard error so far (all of it once it ended).
+  std::string Errors();
+
+ private:
+  int pid_ = -1;
+  int stderr_fd_ = -1;
+  std::string errors_;
+  std::optional<int> status_;
+};
+
+// The rivo program of this build.
+class Rivo : public Process {
+ public:
+  Rivo(const std::vector<std::string>& args, const std::map<std::string, std::string>& env);
+};
+
+// The ids of the running processes of the rivo program of this build on this display (":N"):
+// other tests run theirs on displays of their own at the same time.
+std::vector<int> RivoProcesses(const std::string& display);
+// The ids of the running processes whose environment has NAME=VALUE.
+std::vector<int> ProcessesWithEnvironment(const std::string& name, const std::string& value);
+// A process's environment variable, empty when it is not set or the process is gone.
+std::string EnvironmentOf(int pid, const std::string& name);
+// A process's command line, its arguments separated by blanks.
+std::string CommandLineOf(int pid);
+
+// The window's pixels as R, G, B, A (alpha 255) from XGetImage.
+rt::RgbaImage WindowPixels(Display* display, ::Window window);
+// How many pixels of the two images differ; every pixel when the sizes differ.
+long DifferingPixels(const rt::RgbaImage& a, const rt::RgbaImage& b);
+// Waits until the window shows exactly `expected`; returns the differing pixels at the end.
+long WaitForPixels(Display* display, ::Window window, const rt::RgbaImage& expected,
+                   std::chrono::milliseconds within);
+
+// The frame the saver composes for a window of this size, as the headless desktop renders it:
+// the full-screen slideshow from 800 x 600 on, the preview below; logos off; after `ticks` ticks
+// at `interval_s`.
+rt::RgbaImage ComposedFrame(int width, int height, int ticks = 0, int interval_s = 5);
+
+}  // namespace rivo::testing

@@ -25,6 +25,12 @@ inline void* AllocatePixels(std::size_t bytes) {
   // Only whole huge pages, so that the buffer's tail costs no more memory than it holds.
   madvise(p, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
 #endif
+#if defined(MADV_POPULATE_WRITE)
+  // Every page made in one call, the small pages of the tail too: a fault for each costs several
+  // times more, and every byte is written straight away anyway, so this holds no memory that
+  // would not be held. A kernel without the call refuses it, and the pages come by faults.
+  madvise(p, bytes, MADV_POPULATE_WRITE);
+#endif
   return p;
 }
 

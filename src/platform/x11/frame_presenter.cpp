@@ -27,7 +27,10 @@ int BitsPerPixel(Display* display, int depth) {
   return bits;
 }
 
-constexpr std::size_t kBandBytes = std::size_t{1} << 20;
+// The server takes a fault for each page of a shared image the first time it reads it, and the
+// first frame waits for all of them: a quarter of a megabyte costs far less to start than a whole
+// one, for a few more round trips per frame.
+constexpr std::size_t kBandBytes = std::size_t{1} << 18;
 
 // A colour channel (0..255) placed under a mask of the visual.
 unsigned long Channel(std::uint8_t value, unsigned long mask) {
@@ -148,8 +151,8 @@ void FramePresenter::Put(const rt::RgbaImage& frame, int x, int y, int width, in
   if (width == 0 || height == 0) return;
 
   if (use_shm_ && (!shm_image_ || shm_image_->width != frame.width)) {
-    // A band of whole rows, about a megabyte, that the frame passes through: a shared image of
-    // the whole frame would hold a second copy of it.
+    // A band of whole rows, a quarter of a megabyte, that the frame passes through: a shared image
+    // of the whole frame would hold a second copy of it.
     int rows = static_cast<int>(kBandBytes / (static_cast<std::size_t>(frame.width) * 4));
     use_shm_ = MakeSharedImage(frame.width, std::clamp(rows, 1, frame.height));
   }

@@ -45,10 +45,9 @@ TEST_F(HandleOverflow, ShowsTheOverflowErrorAndEnds) {
   SaverProcess saver(L"/a 99999999999");
   HWND box = saver.WaitForWindow(L"Rivo", kStartMs, L"#32770");
   ASSERT_NE(box, nullptr) << "no error message";
-  wchar_t text[256] = L"";
-  GetDlgItemTextW(box, 0xFFFF, text, 256);
-  EXPECT_NE(std::wstring(text).find(L"Overflow"), std::wstring::npos)
-      << "message: " << std::string(text, text + wcslen(text));
+  std::wstring text = MessageBoxText(box);
+  EXPECT_NE(text.find(L"Overflow"), std::wstring::npos)
+      << "message: " << std::string(text.begin(), text.end());
 
   PressKey(VK_RETURN);
   ASSERT_TRUE(saver.WaitForExit(kEndMs)) << "the error message did not end the program";

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "saver_test.h"
+#include "test_windows.h"
 
 namespace rivo::e2e {
 namespace {
@@ -153,9 +154,7 @@ TEST_F(Password, LibraryMissingGivesAClearErrorAndRestoresTheSystem) {
 
   HWND box = saver->WaitForWindow(L"Rivo", kStartMs, L"#32770");
   ASSERT_NE(box, nullptr) << "no error message";
-  wchar_t text[512] = L"";
-  GetDlgItemTextW(box, 0xFFFF, text, 512);
-  std::wstring message = text;
+  std::wstring message = MessageBoxText(box);
   for (wchar_t& ch : message) ch = towlower(ch);
   EXPECT_NE(message.find(L"password.cpl"), std::wstring::npos)
       << "the message does not name the missing library";

@@ -4,6 +4,7 @@
 
 #include "saver_test.h"
 #include "stand_in_password.h"
+#include "test_windows.h"
 
 namespace rivo::e2e {
 namespace {
@@ -125,9 +126,7 @@ TEST_F(PlantedLibrary, IsNeverLoaded) {
   EXPECT_EQ(saver.FindWindowTitled(kStandInPasswordTitle, L"#32770"), nullptr)
       << "the library beside the program was loaded and asked";
   ASSERT_NE(box, nullptr) << "no error message";
-  wchar_t text[512] = L"";
-  GetDlgItemTextW(box, 0xFFFF, text, 512);
-  std::wstring message = text;
+  std::wstring message = MessageBoxText(box);
   for (wchar_t& ch : message) ch = towlower(ch);
   EXPECT_NE(message.find(L"password.cpl"), std::wstring::npos)
       << "the message does not name the missing library";

@@ -62,4 +62,10 @@ HWND DestroyedWindow() {
   return window;
 }
 
+std::wstring MessageBoxText(HWND box) {
+  wchar_t text[512] = L"";
+  GetDlgItemTextW(box, 0xFFFF, text, 512);  // the static control that holds the message
+  return text;
+}
+
 }  // namespace rivo::e2e

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 namespace rivo::e2e {
@@ -31,5 +32,8 @@ class PreviewHost {
 
 // The handle of a window that no longer exists.
 HWND DestroyedWindow();
+
+// The text a message box shows.
+std::wstring MessageBoxText(HWND box);
 
 }  // namespace rivo::e2e

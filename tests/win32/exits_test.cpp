@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(BackAndForward, SideButton, ::testing::Values(XBUTTON1,
 // topmost, owned by the form, and their input is input over the form's margins.
 TEST_F(RunningSaver, CoversFollowTheMonitorsAndPassInputOnAsOverTheMargins) {
   Start();
-  RECT primary = ScreenCovers::PrimaryMonitor();
+  RECT primary{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   RECT second{primary.right, 0, primary.right + 800, 600};
   RECT third{0, primary.bottom, 640, primary.bottom + 480};
   ScreenCovers covers(hwnd_);

@@ -216,7 +216,7 @@ void Win32Process::PlaceWindow(FormWindow& w, const rt::Form& form) {
     MapWindowPoints(HWND_DESKTOP, GetAncestor(hwnd, GA_PARENT), reinterpret_cast<POINT*>(&now), 2);
   }
   // The full-screen form stays over the primary monitor, whatever becomes of the display.
-  if (w.covers) wanted = ScreenCovers::PrimaryMonitor();
+  if (w.covers) wanted = PrimaryMonitor();
   if (!EqualRect(&now, &wanted)) {
     ::SetWindowPos(hwnd, nullptr, wanted.left, wanted.top, wanted.right - wanted.left,
                    wanted.bottom - wanted.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
@@ -259,11 +259,17 @@ void Win32Process::ShowAsForm(FormWindow& w, const rt::Form& form) {
   }
 }
 
+// The primary monitor, in screen pixels: the screen's size as kept until the display changes.
+RECT Win32Process::PrimaryMonitor() {
+  rt::ScreenMetrics screen = Screen();
+  return RECT{0, 0, screen.width_px, screen.height_px};
+}
+
 void Win32Process::CoverOtherMonitors(FormWindow& w) {
   const rt::Form& form = *w.form;
   RECT now{};
   ::GetWindowRect(w.hwnd, &now);
-  RECT primary = ScreenCovers::PrimaryMonitor();
+  RECT primary = PrimaryMonitor();
   if (form.GetBorderStyle() != rt::BorderStyle::kNone || form.WindowState() != 0 ||
       !EqualRect(&now, &primary)) {
     return;
@@ -275,7 +281,7 @@ void Win32Process::CoverOtherMonitors(FormWindow& w) {
 
 void Win32Process::FollowDisplay(FormWindow& w) {
   if (!w.covers || w.closing) return;
-  RECT primary = ScreenCovers::PrimaryMonitor();
+  RECT primary = PrimaryMonitor();
   ::SetWindowPos(w.hwnd, nullptr, primary.left, primary.top, primary.right - primary.left,
                  primary.bottom - primary.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
   w.covers->Follow(primary, ScreenCovers::Monitors());

@@ -39,10 +39,6 @@ ScreenCovers::~ScreenCovers() {
   for (HWND cover : covers_) DestroyWindow(cover);
 }
 
-RECT ScreenCovers::PrimaryMonitor() {
-  return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-}
-
 std::vector<RECT> ScreenCovers::Monitors() {
   std::vector<RECT> monitors;
   EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));

@@ -18,8 +18,6 @@ class ScreenCovers {
   ScreenCovers(const ScreenCovers&) = delete;
   ScreenCovers& operator=(const ScreenCovers&) = delete;
 
-  // The primary monitor, in screen pixels.
-  static RECT PrimaryMonitor();
   // Every monitor the system reports now, in screen pixels.
   static std::vector<RECT> Monitors();
 

@@ -125,6 +125,7 @@ class Win32Process : public rt::Platform, public Services {
   void Paint(FormWindow& window);
   // A form that covers the whole primary monitor gets covers on every other one; after a change
   // of the display it covers the primary monitor again, and the covers follow the others.
+  RECT PrimaryMonitor();
   void CoverOtherMonitors(FormWindow& window);
   void FollowDisplay(FormWindow& window);
   // The steps of SyncFormWindow.

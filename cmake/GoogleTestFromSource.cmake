@@ -45,11 +45,37 @@ _rivo_add_googletest()
 
 include(GoogleTest)
 
-# rivo_discover_gtests(<target> [gtest_discover_tests() options...])
+# rivo_discover_gtests(<target> [LABELS label...] [gtest_discover_tests() options...])
 #
 # gtest_discover_tests() with defaults that suit cross builds too: the test list is read when
 # ctest runs (so building needs no Wine and no display), and the first listing may take a while
-# because it sets up the Wine prefix.
+# because it sets up the Wine prefix. Every discovered test gets the LABELS, and the variables set
+# in RIVO_TEST_ENVIRONMENT (NAME=VALUE...) and the fixtures in RIVO_TEST_FIXTURES where a build
+# has them.
 function(rivo_discover_gtests target)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300 ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LABELS")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300
+                       ${arg_UNPARSED_ARGUMENTS})
+  # gtest_discover_tests() flattens the values of its PROPERTIES, so that LABELS "a;b" would give
+  # the label a and a property named b. A file that CTest reads after the discovered tests sets
+  # them instead, each value a list of its own.
+  set(properties "")
+  if(arg_LABELS)
+    string(APPEND properties " LABELS [==[${arg_LABELS}]==]")
+  endif()
+  if(RIVO_TEST_ENVIRONMENT)
+    string(APPEND properties " ENVIRONMENT [==[${RIVO_TEST_ENVIRONMENT}]==]")
+  endif()
+  if(RIVO_TEST_FIXTURES)
+    string(APPEND properties " FIXTURES_REQUIRED [==[${RIVO_TEST_FIXTURES}]==]")
+  endif()
+  if(properties STREQUAL "")
+    return()
+  endif()
+  set(file "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")
+  file(WRITE "${file}"
+       "if(${target}_TESTS)\n"
+       "  set_tests_properties(\${${target}_TESTS} PROPERTIES${properties})\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
 endfunction()

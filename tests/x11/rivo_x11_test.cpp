@@ -94,7 +94,7 @@ TEST_P(Modes, TheWindowShowsTheComposedFrame) {
   auto rivo = Start(args, env);
 
   int width = c.width ? c.width : 1024, height = c.width ? c.height : 768;
-  EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(width, height), 10s), 0) << rivo->Errors();
+  EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(width, height), kPatience), 0) << rivo->Errors();
   EXPECT_TRUE(rivo->Running()) << rivo->Errors();
   if (c.width) XDestroyWindow(X(), host);
   XSync(X(), False);
@@ -117,9 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RivoOnX, OwnWindowShowsTheFullScreenSlideshowAt1024x768) {
   auto rivo = Start({"--window", "--no-logo"});
-  ::Window own = screen_->WaitForWindowTitled("Rivo", 10s);
+  ::Window own = screen_->WaitForWindowTitled("Rivo", kPatience);
   ASSERT_NE(own, 0u) << rivo->Errors();
-  EXPECT_EQ(WaitForPixels(X(), own, ComposedFrame(1024, 768), 10s), 0);
+  EXPECT_EQ(WaitForPixels(X(), own, ComposedFrame(1024, 768), kPatience), 0);
 }
 
 TEST(RivoWithoutSharedMemory, DrawsWithPlainImages) {
@@ -127,7 +127,8 @@ TEST(RivoWithoutSharedMemory, DrawsWithPlainImages) {
   Rivo rivo({"--root", "--no-logo"}, {{"DISPLAY", screen.Name()},
                                       {"XSCREENSAVER_WINDOW", ""},
                                       {"XDG_CONFIG_HOME", "/nonexistent"}});
-  EXPECT_EQ(WaitForPixels(screen.Connection(), screen.Root(), ComposedFrame(1024, 768), 10s), 0)
+  EXPECT_EQ(WaitForPixels(screen.Connection(), screen.Root(), ComposedFrame(1024, 768), kPatience),
+            0)
       << rivo.Errors();
 }
 
@@ -136,7 +137,7 @@ TEST(RivoWithoutSharedMemory, DrawsWithPlainImages) {
 TEST_F(RivoOnX, AResizeLaysTheSlideshowOutAgainAcrossThePreviewThreshold) {
   ::Window host = screen_->MakeWindow(560, 320);
   auto rivo = Start({"--window-id", Hex(host), "--no-logo"});
-  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(560, 320), 10s), 0) << rivo->Errors();
+  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(560, 320), kPatience), 0) << rivo->Errors();
 
   struct Size {
     int width, height;
@@ -144,7 +145,7 @@ TEST_F(RivoOnX, AResizeLaysTheSlideshowOutAgainAcrossThePreviewThreshold) {
   for (Size s : {Size{900, 650}, Size{700, 500}, Size{1000, 760}}) {
     XResizeWindow(X(), host, static_cast<unsigned>(s.width), static_cast<unsigned>(s.height));
     XSync(X(), False);
-    EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(s.width, s.height), 10s), 0)
+    EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(s.width, s.height), kPatience), 0)
         << s.width << "x" << s.height;
   }
   EXPECT_TRUE(rivo->Running());
@@ -155,8 +156,9 @@ TEST_F(RivoOnX, AResizeLaysTheSlideshowOutAgainAcrossThePreviewThreshold) {
 TEST_F(RivoOnX, TheSlideshowMovesOnAtTheInterval) {
   ::Window host = screen_->MakeWindow(800, 600);
   auto rivo = Start({"--window-id", Hex(host), "--no-logo", "--duration", "2"});
-  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600), 10s), 0) << rivo->Errors();
-  EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600, 1, 2), 5s), 0);
+  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600), kPatience), 0) << rivo->Errors();
+  // The default interval, 5 s, would not show the next picture this soon.
+  EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600, 1, 2), 4s), 0);
   XDestroyWindow(X(), host);
   XSync(X(), False);
 }
@@ -166,7 +168,7 @@ TEST_F(RivoOnX, TheSlideshowMovesOnAtTheInterval) {
 TEST_F(RivoOnX, ADestroyedWindowEndsItWithStatusZero) {
   ::Window host = screen_->MakeWindow(560, 320);
   auto rivo = Start({"--window-id", Hex(host), "--no-logo"});
-  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(560, 320), 10s), 0) << rivo->Errors();
+  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(560, 320), kPatience), 0) << rivo->Errors();
   XDestroyWindow(X(), host);
   XSync(X(), False);
   EXPECT_EQ(rivo->WaitForExit(1s), 0) << rivo->Errors();
@@ -177,7 +179,7 @@ class EndingSignals : public RivoOnX, public ::testing::WithParamInterface<int> 
 TEST_P(EndingSignals, EndItWithStatusZero) {
   ::Window host = screen_->MakeWindow(900, 650);
   auto rivo = Start({"--window-id", Hex(host), "--no-logo"});
-  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(900, 650), 10s), 0) << rivo->Errors();
+  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(900, 650), kPatience), 0) << rivo->Errors();
   kill(rivo->Pid(), GetParam());
   EXPECT_EQ(rivo->WaitForExit(1s), 0) << rivo->Errors();
   XDestroyWindow(X(), host);
@@ -205,9 +207,9 @@ void PressKey(Display* display, ::Window window, KeySym key) {
 TEST_F(RivoOnX, InItsOwnWindowOnlyEscapeAndQEndIt) {
   for (KeySym ending : {XK_Escape, XK_q}) {
     auto rivo = Start({"--window", "--no-logo"});
-    ::Window own = screen_->WaitForWindowTitled("Rivo", 10s);
+    ::Window own = screen_->WaitForWindowTitled("Rivo", kPatience);
     ASSERT_NE(own, 0u) << rivo->Errors();
-    ASSERT_EQ(WaitForPixels(X(), own, ComposedFrame(1024, 768), 10s), 0);
+    ASSERT_EQ(WaitForPixels(X(), own, ComposedFrame(1024, 768), kPatience), 0);
     for (KeySym other : {XK_a, XK_space, XK_Return}) PressKey(X(), own, other);
     XWarpPointer(X(), None, own, 0, 0, 0, 0, 100, 100);
     XWarpPointer(X(), None, own, 0, 0, 0, 0, 300, 200);
@@ -220,7 +222,7 @@ TEST_F(RivoOnX, InItsOwnWindowOnlyEscapeAndQEndIt) {
 
 TEST_F(RivoOnX, ClosingItsOwnWindowEndsIt) {
   auto rivo = Start({"--window", "--no-logo"});
-  ::Window own = screen_->WaitForWindowTitled("Rivo", 10s);
+  ::Window own = screen_->WaitForWindowTitled("Rivo", kPatience);
   ASSERT_NE(own, 0u) << rivo->Errors();
   // What a window manager sends for the close box.
   XEvent event{};
@@ -240,7 +242,7 @@ TEST_F(RivoOnX, AnotherProgramsWindowKeepsItsTitleAndGetsNoGrab) {
   ::Window host = screen_->MakeWindow(900, 650);
   XStoreName(X(), host, "the daemon's window");
   auto rivo = Start({"--window-id", Hex(host), "--no-logo"});
-  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(900, 650), 10s), 0) << rivo->Errors();
+  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(900, 650), kPatience), 0) << rivo->Errors();
   PressKey(X(), host, XK_Escape);
   EXPECT_FALSE(rivo->WaitForExit(500ms).has_value());
   // The keyboard and the pointer are free for the daemon to grab.
@@ -256,13 +258,59 @@ TEST_F(RivoOnX, AnotherProgramsWindowKeepsItsTitleAndGetsNoGrab) {
   EXPECT_EQ(rivo->WaitForExit(1s), 0);
 }
 
+// Drawing on another program's window takes none of its input: keys, buttons and the pointer
+// stay with the daemon or the settings program that owns it (a button press can only be selected
+// by one client at a time).
+TEST_F(RivoOnX, SelectsNoInputOnAnotherProgramsWindow) {
+  constexpr long kInput = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                          PointerMotionMask | PointerMotionHintMask | ButtonMotionMask |
+                          Button1MotionMask | Button2MotionMask | Button3MotionMask |
+                          Button4MotionMask | Button5MotionMask | EnterWindowMask |
+                          LeaveWindowMask | KeymapStateMask;
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool host_in_environment;
+    bool root;
+  };
+  const Case cases[] = {{"--window-id", {"--window-id", "HEX"}, false, false},
+                        {"--root on the daemon's window", {"--root"}, true, false},
+                        {"--root on the root window", {"--root"}, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::Window host = c.root ? screen_->Root() : screen_->MakeWindow(800, 600);
+    std::vector<std::string> args = {"--no-logo"};
+    for (const std::string& a : c.args) args.push_back(a == "HEX" ? Hex(host) : a);
+    std::map<std::string, std::string> env;
+    if (c.host_in_environment) env["XSCREENSAVER_WINDOW"] = Hex(host);
+    auto rivo = Start(args, env);
+    int width = c.root ? 1024 : 800, height = c.root ? 768 : 600;
+    ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(width, height), kPatience), 0)
+        << rivo->Errors();
+
+    XWindowAttributes a{};
+    ASSERT_TRUE(XGetWindowAttributes(X(), host, &a));
+    // Every client's selection, less the test's own: what rivo selected.
+    long theirs = a.all_event_masks & ~a.your_event_mask;
+    EXPECT_EQ(theirs & kInput, 0) << std::hex << "input selected: 0x" << (theirs & kInput);
+
+    if (c.root) {
+      kill(rivo->Pid(), SIGTERM);
+    } else {
+      XDestroyWindow(X(), host);
+      XSync(X(), False);
+    }
+    EXPECT_EQ(rivo->WaitForExit(1s), 0) << rivo->Errors();
+  }
+}
+
 // --- The settings file ---
 
 TEST_F(RivoOnX, TheSettingsFileGivesTheLogoSwitchAndTheInterval) {
   config_.Write("[SEC_02]\nMax=2\n\n[CHK_02]\nChk_1=0\n");
   ::Window host = screen_->MakeWindow(800, 600);
   auto rivo = Start({"--window-id", Hex(host)});
-  EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600), 10s), 0) << rivo->Errors();
+  EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600), kPatience), 0) << rivo->Errors();
   // The default interval, 5 s, would not show the next picture this soon.
   EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600, 1, 2), 4s), 0);
   XDestroyWindow(X(), host);
@@ -273,9 +321,10 @@ TEST_F(RivoOnX, OptionsWinOverTheSettingsFile) {
   config_.Write("[CHK_02]\nChk_1=0\n");
   ::Window host = screen_->MakeWindow(800, 600);
   auto rivo = Start({"--window-id", Hex(host), "--logo"});
-  ASSERT_TRUE(rivo->WaitForExit(1500ms) == std::nullopt) << rivo->Errors();
   // The logo lies on the picture, so the frame is not the one without it.
-  EXPECT_GT(DifferingPixels(WindowPixels(X(), host), ComposedFrame(800, 600)), 0);
+  long differing = WaitForLogoOn(X(), host, ComposedFrame(800, 600), kPatience);
+  EXPECT_GT(differing, 0) << "no logo came: " << rivo->Errors();
+  EXPECT_LT(differing, 800L * 600 / 10) << "picture 0 did not come: " << rivo->Errors();
   XDestroyWindow(X(), host);
   XSync(X(), False);
 }
@@ -287,13 +336,10 @@ TEST_F(RivoOnX, AMissingOrUnreadableSettingsFileGivesTheDefaults) {
     if (unreadable) std::filesystem::create_directories(config_.File());
     ::Window host = screen_->MakeWindow(800, 600);
     auto rivo = Start({"--window-id", Hex(host)});
-    ASSERT_TRUE(rivo->WaitForExit(1500ms) == std::nullopt) << rivo->Errors();
-    rt::RgbaImage shown = WindowPixels(X(), host);
-    rt::RgbaImage without_logo = ComposedFrame(800, 600);
-    long differing = DifferingPixels(shown, without_logo);
-    EXPECT_GT(differing, 0) << "unreadable " << unreadable;
-    // ... and only by a logo: the picture is picture 0.
-    EXPECT_LT(differing, 800L * 600 / 10) << "unreadable " << unreadable;
+    // Picture 0 with a logo on it.
+    long differing = WaitForLogoOn(X(), host, ComposedFrame(800, 600), kPatience);
+    EXPECT_GT(differing, 0) << "no logo came; unreadable " << unreadable << rivo->Errors();
+    EXPECT_LT(differing, 800L * 600 / 10) << "picture 0 did not come; unreadable " << unreadable;
     XDestroyWindow(X(), host);
     XSync(X(), False);
     EXPECT_EQ(rivo->WaitForExit(1s), 0);
@@ -312,7 +358,7 @@ class BadOptions : public ::testing::TestWithParam<BadCase> {};
 // Checked before the display is opened: no DISPLAY is needed to hear about a bad option.
 TEST_P(BadOptions, GetTheirMessageTheUsageAndStatusOne) {
   Rivo rivo(GetParam().args, {{"DISPLAY", ""}});
-  EXPECT_EQ(rivo.WaitForExit(5s), 1);
+  EXPECT_EQ(rivo.WaitForExit(kPatience), 1) << "rivo is still running";
   std::string errors = rivo.Errors();
   EXPECT_NE(errors.find(GetParam().message), std::string::npos) << errors;
   EXPECT_NE(errors.find("usage: rivo"), std::string::npos) << errors;
@@ -333,17 +379,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RivoDisplay, AMissingDisplayGetsItsMessage) {
   Rivo unset({"--root"}, {{"DISPLAY", ""}});
-  EXPECT_EQ(unset.WaitForExit(5s), 1);
+  EXPECT_EQ(unset.WaitForExit(kPatience), 1) << "rivo is still running";
   EXPECT_EQ(unset.Errors(), "rivo: cannot open the display: DISPLAY is not set\n");
 
   Rivo absent({"--root"}, {{"DISPLAY", ":4093"}});
-  EXPECT_EQ(absent.WaitForExit(10s), 1);
+  EXPECT_EQ(absent.WaitForExit(kPatience), 1) << "rivo is still running";
   EXPECT_EQ(absent.Errors(), "rivo: cannot open the display ':4093'\n");
 }
 
 TEST_F(RivoOnX, AWindowIdNamingNoWindowGetsItsMessage) {
   auto rivo = Start({"--window-id", "0x1fffff0"});
-  EXPECT_EQ(rivo->WaitForExit(5s), 1);
+  EXPECT_EQ(rivo->WaitForExit(kPatience), 1) << "rivo is still running";
   EXPECT_EQ(rivo->Errors(), "rivo: there is no window 0x1fffff0\n");
 }
 

@@ -4,7 +4,7 @@
 
 #include "module/module_state.h"
 #include "module/settings_table.h"
-#include "platform/runtime/values.h"
+#include "platform/runtime/values/values.h"
 #include "settings/settings_store.h"
 
 namespace rivo {

@@ -1,7 +1,7 @@
 #include "settings/settings_store.h"
 
 #include "module/settings_table.h"
-#include "platform/runtime/values.h"
+#include "platform/runtime/values/values.h"
 
 namespace rivo {
 

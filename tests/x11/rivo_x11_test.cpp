@@ -370,14 +370,19 @@ TEST_F(RivoOnX, AnotherProgramsWindowKeepsItsTitleAndGetsNoGrab) {
 // --- The settings file ---
 
 TEST_F(RivoOnX, TheSettingsFileGivesTheLogoSwitchAndTheInterval) {
-  config_.Write("[SEC_02]\nMax=2\n\n[CHK_02]\nChk_1=0\n");
-  ::Window host = screen_->MakeWindow(800, 600);
-  auto rivo = Start({"--window-id", Hex(host)});
-  EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600), 10s), 0) << rivo->Errors();
-  // The default interval, 5 s, would not show the next picture this soon.
-  EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600, 1, 2), 4s), 0);
-  XDestroyWindow(X(), host);
-  XSync(X(), False);
+  // Also after a UTF-8 byte order mark, as some editors write one.
+  for (const char* start : {"", "\xEF\xBB\xBF"}) {
+    config_.Write(std::string(start) + "[SEC_02]\nMax=2\n\n[CHK_02]\nChk_1=0\n");
+    ::Window host = screen_->MakeWindow(800, 600);
+    auto rivo = Start({"--window-id", Hex(host)});
+    EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600), 10s), 0) << rivo->Errors();
+    // The default interval, 5 s, would not show the next picture this soon.
+    EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600, 1, 2), 4s), 0)
+        << "byte order mark " << (*start != 0);
+    EXPECT_EQ(rivo->Errors(), "");
+    XDestroyWindow(X(), host);
+    XSync(X(), False);
+  }
 }
 
 TEST_F(RivoOnX, OptionsWinOverTheSettingsFile) {

@@ -226,17 +226,19 @@ std::string Usage() {
     lines += "  " + call + help + "\n";
   }
 
-  std::string settings;
+  std::vector<std::string> settings;
   for (const OptionRow& row : kRows) {
-    if (row.kind != OptionKind::kSetting && row.kind != OptionKind::kSwitch) continue;
-    settings += settings.empty() ? "" : ", ";
-    settings += Dashed(row);
+    if (row.kind == OptionKind::kSetting || row.kind == OptionKind::kSwitch) {
+      settings.push_back(Dashed(row));
+    }
+  }
+  std::string given;
+  for (std::size_t i = 0; i < settings.size(); ++i) {
+    given += (i == 0 ? "" : i + 1 == settings.size() ? " and " : ", ") + settings[i];
   }
   return synopsis + "\n" + lines +
-         "Options take one dash or two, and may be shortened while they stay unique.\n"
-         "Without " +
-         settings +
-         ", the settings come from\n"
+         "Options take one dash or two, and may be shortened while they stay unique.\n" + given +
+         " win over the settings file\n"
          "$XDG_CONFIG_HOME/rivo/settings.ini (~/.config/rivo/settings.ini).\n";
 }
 

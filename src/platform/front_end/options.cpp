@@ -53,14 +53,15 @@ std::string Dashed(const OptionRow& row) {
   return "--" + std::string(row.name);
 }
 
-// What a row with a value wants, for its message.
-std::string Wants(const OptionRow& row) {
-  if (row.kind == OptionKind::kWindowId) return "a window id such as 0x2a00003";
-  return AcceptedValues(*row.setting);
+// The message for a row's value that is refused; `given` is what was given, or "nothing".
+std::string Refusal(const OptionRow& row, const std::string& given) {
+  std::string wants = row.kind == OptionKind::kWindowId ? "a window id such as 0x2a00003"
+                                                        : AcceptedValues(*row.setting);
+  return Dashed(row) + " wants " + wants + ", not " + given;
 }
 
 // The message for an argument getopt refused that names no row or more than one.
-std::string Refused(std::string_view arg) {
+std::string UnknownOrAmbiguous(std::string_view arg) {
   std::string_view name = arg;
   name.remove_prefix(std::min<std::size_t>(name.find_first_not_of('-'), 2));
   name = name.substr(0, name.find('='));
@@ -77,8 +78,7 @@ std::string Refused(std::string_view arg) {
 
 // Takes one option of the table into `o`; the message when its value is refused or missing.
 std::string Take(const OptionRow& row, const char* value, Options& o) {
-  if (!row.argument.empty() && !value)
-    return Dashed(row) + " wants " + Wants(row) + ", not nothing";
+  if (!row.argument.empty() && !value) return Refusal(row, "nothing");
   switch (row.kind) {
     case OptionKind::kTarget:
       o.target = std::max(o.target, row.target);
@@ -103,7 +103,7 @@ std::string Take(const OptionRow& row, const char* value, Options& o) {
       o.help = true;
       return {};
   }
-  return Dashed(row) + " wants " + Wants(row) + ", not '" + value + "'";
+  return Refusal(row, "'" + std::string(value) + "'");
 }
 
 }  // namespace
@@ -178,7 +178,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     } else if (code >= kFirstRowCode && code < kFirstRowCode + int(kRowCount)) {
       parsed.error = Take(kRows[code - kFirstRowCode], optarg, parsed.options);
     } else {
-      parsed.error = Refused(copies[static_cast<std::size_t>(at)]);
+      parsed.error = UnknownOrAmbiguous(copies[static_cast<std::size_t>(at)]);
     }
     if (!parsed.error.empty()) return parsed;
   }

@@ -8,8 +8,8 @@
 #include "fuzz_check.h"
 #include "platform/headless/headless_desktop.h"
 #include "platform/headless/headless_process.h"
-#include "platform/runtime/runtime_error.h"
-#include "platform/runtime/values.h"
+#include "platform/runtime/values/runtime_error.h"
+#include "platform/runtime/values/values.h"
 #include "slideshow/frm_saver.h"
 #include "startup/saver_api.h"
 

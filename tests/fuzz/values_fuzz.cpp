@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "fuzz_check.h"
-#include "platform/runtime/runtime_error.h"
-#include "platform/runtime/values.h"
+#include "platform/runtime/values/runtime_error.h"
+#include "platform/runtime/values/values.h"
 
 namespace {
 

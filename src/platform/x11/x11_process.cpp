@@ -3,7 +3,6 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <poll.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/front_end/saver_mode.h"
 #include "platform/runtime/forms/form.h"
 #include "platform/runtime/forms/window_frame.h"
 #include "platform/x11/x_errors.h"
@@ -18,10 +18,6 @@
 namespace rivo::x11 {
 
 namespace {
-
-// The smallest window that gets the full-screen slideshow; smaller ones get the preview.
-constexpr int kFullScreenMinWidth = 800;
-constexpr int kFullScreenMinHeight = 600;
 
 // Handles of the program's own form windows lie above every X resource id (29 bits), so that
 // they can never name a window of the display.
@@ -31,12 +27,11 @@ constexpr int kDpi = 96;
 
 }  // namespace
 
-X11Process::X11Process(Display* display, Host host, const Options& options, SettingsFile settings,
+X11Process::X11Process(Display* display, Host host, front_end::ProgramSettings& settings,
                        int signal_fd)
     : display_(display),
       host_(host),
-      options_(options),
-      settings_(std::move(settings)),
+      settings_(settings),
       signal_fd_(signal_fd),
       next_handle_(kFirstFormHandle + 1),
       application_window_(kFirstFormHandle),
@@ -118,12 +113,8 @@ X11Process::Outcome X11Process::RunUntilEndedOrResized() {
       std::perror("rivo: poll");
       EndProgram(1);
     }
-    if (fds[1].revents & POLLIN) {
-      // SIGTERM, SIGINT or SIGHUP: the daemon or the user ends the program.
-      signalfd_siginfo info;
-      [[maybe_unused]] ssize_t n = read(signal_fd_, &info, sizeof info);
-      EndProgram(0);
-    }
+    // The front end reads which signal came, and ends the run or starts it again.
+    if (fds[1].revents & POLLIN) return Outcome::kSignalled;
   }
 }
 
@@ -216,8 +207,7 @@ X11Process::FormWindow* X11Process::FindFormWindow(Hwnd hwnd) {
 // --- rt::Platform ---
 
 std::string X11Process::CommandLine() {
-  if (host_.width >= kFullScreenMinWidth && host_.height >= kFullScreenMinHeight) return "/s";
-  return "/p " + std::to_string(host_.window);
+  return front_end::SaverCommandLine(host_.width, host_.height, host_.window);
 }
 
 rt::ScreenMetrics X11Process::Screen() {
@@ -245,11 +235,6 @@ double X11Process::SecondsSinceMidnight() {
 
 std::optional<std::string> X11Process::ReadSetting(std::string_view, std::string_view section,
                                                    std::string_view key) {
-  // What the command line says wins over the file.
-  if (section == "SEC_02" && key == "Max" && options_.duration_s) {
-    return std::to_string(*options_.duration_s);
-  }
-  if (section == "CHK_02" && key == "Chk_1" && options_.logo) return *options_.logo ? "1" : "0";
   return settings_.Read(section, key);
 }
 
@@ -292,9 +277,12 @@ void X11Process::Present(rt::Form& form) {
 }
 
 void X11Process::RunModalLoop(rt::Form& form) {
-  // No mode of this program shows a modal form; should one come, it runs on the same loop.
+  // No mode of this program shows a modal form; should one come, it runs on the same loop, and
+  // any signal ends the program.
   while (form.Loaded() && !Ended()) {
-    if (RunUntilEndedOrResized() == Outcome::kResized) resized_ = false;
+    Outcome outcome = RunUntilEndedOrResized();
+    if (outcome == Outcome::kResized) resized_ = false;
+    if (outcome == Outcome::kSignalled) EndProgram(0);
   }
 }
 

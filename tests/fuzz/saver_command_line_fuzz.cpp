@@ -2,7 +2,6 @@
 // headless desktop that has one host window: the mode letter and the handle text as Main reads
 // them, and what each mode then does. Whatever the text, the program ends (by itself or as a
 // user or the host ends it) with the system as it was: the cursor shown, no saver flagged.
-#include <set>
 #include <string>
 
 #include "fuzz_check.h"
@@ -48,9 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   desktop.foreground = host;
   headless::HeadlessProcess process(desktop, command);
   rivo::SaverApi api(process.Runtime(), process);
-  // The windows there are when Main runs: the host, and the program's own hidden window.
-  std::set<rivo::Hwnd> existing;
-  for (const auto& [handle, window] : desktop.Windows()) existing.insert(handle);
   api.Run();
 
   // The mode is the second character, upper-cased; the handle is the number the text from the
@@ -86,9 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                shown + ": the cursor is shown or the saver is not flagged");
     process.PressKey(rt::key::kEscape);
   } else if (mode == "P" && handle) {
-    // Shown in the window the handle names, if there is one; ended at once if not.
+    // Shown in the window the handle names, if there is one when the preview looks for it (the
+    // host; or, in this desktop of predictable handles, one of the program's own); ended at once
+    // if not.
     auto named = static_cast<rivo::Hwnd>(*handle);
-    bool shown_in_host = *handle > 0 && existing.contains(named);
+    bool shown_in_host = *handle > 0 && desktop.FindWindow(named) != nullptr;
     FUZZ_CHECK(process.Ended() != shown_in_host,
                shown + (shown_in_host ? ": no preview in the host" : ": a preview without host"));
     if (shown_in_host) {

@@ -1,5 +1,6 @@
 #include "platform/desktop/process.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -62,6 +63,14 @@ void Process::EndProgram(int exit_code) {
 void Process::RunDueTimers() {
   if (!Ended() && timers_due_ && *timers_due_ <= NowMs()) runtime_->RunDueTimers();
   DeliverPosted();
+}
+
+int Process::MsUntilTimers() {
+  if (!timers_due_) return -1;
+  std::uint64_t now = NowMs();
+  return *timers_due_ <= now
+             ? 0
+             : static_cast<int>(std::min<std::uint64_t>(*timers_due_ - now, 1u << 30));
 }
 
 void Process::HostGone() {

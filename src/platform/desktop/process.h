@@ -56,6 +56,8 @@ class Process : public rt::Platform, public Services {
   std::optional<std::uint64_t> ScheduledTimer() const { return timers_due_; }
   // Raises the timer events due by NowMs, if any, and delivers what they posted.
   void RunDueTimers();
+  // How long the loop may sleep before a timer is due, in milliseconds: -1 when none runs.
+  int MsUntilTimers();
   void DeliverPosted() { desktop_.PumpMessages(); }
   // The host window is gone: its forms go with it and the program ends.
   void HostGone();

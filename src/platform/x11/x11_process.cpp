@@ -6,7 +6,6 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -84,13 +83,8 @@ X11Process::Outcome X11Process::RunUntilEndedOrResized() {
     if (XPending(display_) > 0 || WindowGone()) continue;
 
     // Sleep until the display has something, a signal comes or the next tick is due.
-    int timeout = -1;
-    if (auto due = ScheduledTimer()) {
-      std::uint64_t now = NowMs();
-      timeout = *due <= now ? 0 : static_cast<int>(std::min<std::uint64_t>(*due - now, 1u << 30));
-    }
     pollfd fds[2] = {{display_fd, POLLIN, 0}, {signal_fd_, POLLIN, 0}};
-    if (poll(fds, 2, timeout) < 0 && errno != EINTR) {
+    if (poll(fds, 2, MsUntilTimers()) < 0 && errno != EINTR) {
       std::perror("rivo: poll");
       EndProgram(1);
     }

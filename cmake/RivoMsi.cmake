@@ -9,8 +9,7 @@
 #
 # msibuild also gives the package what wixl cannot write: rivo.scr's file version in the File
 # table (FILE_VERSION, the version in its VERSIONINFO; VERSION when not given), so that the
-# installer compares the program by its version (a versioned file has no hash), and the folder of
-# the second RemoveFolder entry, the per-user Programs folder that the package may create.
+# installer compares the program by its version (a versioned file has no hash).
 #
 # Packages: wixl msitools (tools/install-deps windows).
 
@@ -52,7 +51,6 @@ function(rivo_add_msi target)
     COMMAND "${RIVO_MSIBUILD}" "${arg_OUTPUT}.part"
             -q "UPDATE `File` SET `Version` = '${arg_FILE_VERSION}.0', `Language` = '1033' WHERE `File` = 'rivo.scr'"
             -q "DELETE FROM `MsiFileHash` WHERE `File_` = 'rivo.scr'"
-            -q "UPDATE `RemoveFile` SET `DirProperty` = 'UserProgramsFolder' WHERE `FileKey` = 'RemoveProgramsFolder'"
     COMMAND "${CMAKE_COMMAND}" -E rename "${arg_OUTPUT}.part" "${arg_OUTPUT}"
     DEPENDS "${source}" "${icon}" "${arg_SAVER}" ${arg_DEPENDS}
     COMMENT "Building ${arg_OUTPUT} (version ${arg_VERSION})"

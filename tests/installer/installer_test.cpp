@@ -282,8 +282,11 @@ TEST_F(Installer, UninstallAfterAnotherSaverWasPickedLeavesThatChoice) {
 // A profile folder whose name has a blank ("First Last"): the package installs under it, the
 // saver it names starts in the mode asked for, and removing it leaves nothing behind.
 TEST_F(Installer, ProfileFolderWithABlank) {
-  wchar_t profile[MAX_PATH] = L"";
-  ExpandEnvironmentStringsW(L"%USERPROFILE%\\..\\First Last", profile, MAX_PATH);
+  // Beside the user's own profile folder, named without "..": the program's path as the system
+  // reports it is the one the command line holds.
+  wchar_t beside[MAX_PATH] = L"", profile[MAX_PATH] = L"";
+  ExpandEnvironmentStringsW(L"%USERPROFILE%\\..\\First Last", beside, MAX_PATH);
+  GetFullPathNameW(beside, MAX_PATH, profile, nullptr);
   std::wstring local = std::wstring(profile) + L"\\AppData\\Local";
   for (const std::wstring& folder :
        {std::wstring(profile), std::wstring(profile) + L"\\AppData", local}) {

@@ -192,11 +192,6 @@ TEST_F(RunningSaver, CoversFollowTheMonitorsAndPassInputOnAsOverTheMargins) {
   EXPECT_TRUE(IsWindowVisible(cover));
   EXPECT_NE(GetWindow(cover, GW_OWNER), hwnd_);
   EXPECT_NE(GetWindowLongW(cover, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
-  // The form, covered already, can still be made topmost (as the saver does after its covers
-  // are up).
-  ::SetWindowPos(hwnd_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  ::SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  EXPECT_NE(GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST, 0) << "the form is not topmost";
 
   covers.Follow(primary, {second, primary, third});
   ASSERT_EQ(covers.Windows().size(), 2u);

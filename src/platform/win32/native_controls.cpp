@@ -155,11 +155,10 @@ void NativeControls::AddNameLabel(rt::Control& control) {
   std::string name = AccessibleName(control);
   if (name.empty()) return;
   // Visible, so that it counts, but of no size, so that nothing shows; made just before the
-  // control, so that it lies right above it in the z-order.
-  HWND label = CreateWindowExW(0, L"STATIC", Widen(name).c_str(),
-                               WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, window_,
-                               nullptr, GetModuleHandleW(nullptr), nullptr);
-  if (label) name_labels_.push_back(label);
+  // control, so that it lies right above it in the z-order; a child of the form window, which
+  // takes it along when it goes.
+  CreateWindowExW(0, L"STATIC", Widen(name).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+                  0, 0, 0, 0, window_, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 void NativeControls::Create(rt::Control& control) {

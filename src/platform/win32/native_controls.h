@@ -85,7 +85,6 @@ class NativeControls {
   HWND window_;
   std::vector<Native> natives_;
   std::vector<std::pair<rt::Font, HFONT>> fonts_;
-  std::vector<HWND> name_labels_;  // children of the form window, destroyed with it
   HWND tooltip_ = nullptr;
   HFONT tip_font_ = nullptr;
   HBRUSH background_ = nullptr;

@@ -1,12 +1,12 @@
 // A setting's text as the per-user store reads it from the bytes of a registry value.
-#include "platform/runtime/registry_text.h"
+#include "platform/runtime/values/registry_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/runtime/utf16.h"
+#include "platform/runtime/values/utf16.h"
 
 namespace rivo::rt {
 namespace {

@@ -1,5 +1,5 @@
 // The split of a Windows command line into the program path and the arguments.
-#include "platform/runtime/windows_command_line.h"
+#include "platform/runtime/values/windows_command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "platform/runtime/utf16.h"
-#include "platform/runtime/windows_command_line.h"
+#include "platform/runtime/values/utf16.h"
+#include "platform/runtime/values/windows_command_line.h"
 
 namespace rivo::win32 {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/runtime/registry_text.h"
+#include "platform/runtime/values/registry_text.h"
 #include "platform/win32/wide_text.h"
 
 namespace rivo::win32 {

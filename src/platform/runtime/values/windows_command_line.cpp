@@ -1,4 +1,4 @@
-#include "platform/runtime/windows_command_line.h"
+#include "platform/runtime/values/windows_command_line.h"
 
 namespace rivo::rt {
 

@@ -1,6 +1,6 @@
-#include "platform/runtime/registry_text.h"
+#include "platform/runtime/values/registry_text.h"
 
-#include "platform/runtime/utf16.h"
+#include "platform/runtime/values/utf16.h"
 
 namespace rivo::rt {
 

@@ -1,4 +1,4 @@
-#include "platform/runtime/utf16.h"
+#include "platform/runtime/values/utf16.h"
 
 namespace rivo::rt {
 

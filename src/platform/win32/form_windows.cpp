@@ -7,8 +7,8 @@
 
 #include "platform/runtime/forms/controls.h"
 #include "platform/runtime/forms/pixels.h"
-#include "platform/runtime/values/runtime_error.h"
 #include "platform/runtime/forms/window_frame.h"
+#include "platform/runtime/values/runtime_error.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/key_state.h"
 #include "platform/win32/wide_text.h"

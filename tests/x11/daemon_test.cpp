@@ -74,20 +74,20 @@ class Daemon : public ::testing::Test {
       }
     }
     daemon_ = AsDaemonUser({"xscreensaver", "-no-splash"});
-    ASSERT_TRUE(WaitUntil([&] { return Command("-version") == 0; }, 30s))
+    ASSERT_TRUE(WaitUntil([&] { return Command("-version") == 0; }, kPatience))
         << "the daemon does not answer: " << daemon_->Errors();
   }
 
   void TearDown() override {
     if (daemon_) {
       Command("-exit");
-      if (!daemon_->WaitForExit(30s)) kill(daemon_->Pid(), SIGTERM);
-      daemon_->WaitForExit(30s);
+      if (!daemon_->WaitForExit(kPatience)) kill(daemon_->Pid(), SIGTERM);
+      daemon_->WaitForExit(kPatience);
     }
     daemon_.reset();
     // No module is left running.
     if (screen_) {
-      EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).empty(); }, 30s))
+      EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).empty(); }, kPatience))
           << "still running: " << Described(RivoProcesses(screen_->Name()));
     }
     // The session helpers that the daemon's programs started with the throwaway home (a settings
@@ -124,7 +124,7 @@ class Daemon : public ::testing::Test {
 
   int Command(const std::string& what) {
     Process command({"xscreensaver-command", what}, Env());
-    return command.WaitForExit(30s).value_or(-1);
+    return command.WaitForExit(kPatience).value_or(-1);
   }
 
   std::unique_ptr<VirtualScreen> screen_;
@@ -137,7 +137,7 @@ TEST_F(Daemon, ActivateShowsTheSlideshowAndDeactivateEndsIt) {
   ASSERT_EQ(Command("-activate"), 0);
   std::vector<int> modules;
   ASSERT_TRUE(
-      WaitUntil([&] { return (modules = RivoProcesses(screen_->Name())).size() == 1; }, 30s))
+      WaitUntil([&] { return (modules = RivoProcesses(screen_->Name())).size() == 1; }, kPatience))
       << "modules: " << Described(modules) << "\n"
       << daemon_->Errors();
   int rivo = modules[0];
@@ -146,7 +146,7 @@ TEST_F(Daemon, ActivateShowsTheSlideshowAndDeactivateEndsIt) {
 
   Display* x = screen_->Connection();
   rt::RgbaImage picture0 = ComposedFrame(1024, 768);
-  EXPECT_TRUE(WaitUntil([&] { return Shows(x, screen_->Root(), picture0); }, 30s))
+  EXPECT_TRUE(WaitUntil([&] { return Shows(x, screen_->Root(), picture0); }, kPatience))
       << "the first picture did not come";
   // ... with its logo on it.
   EXPECT_GT(DifferingPixels(WindowPixels(x, screen_->Root()), picture0), 0);
@@ -164,13 +164,15 @@ TEST_F(Daemon, ActivateShowsTheSlideshowAndDeactivateEndsIt) {
 TEST_F(Daemon, RunsOneModulePerScreen) {
   Start({"-screen", "1", "800x600x24"});
   ASSERT_EQ(Command("-activate"), 0);
-  EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).size() == 2; }, 30s))
+  EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).size() == 2; }, kPatience))
       << "modules: " << Described(RivoProcesses(screen_->Name()));
   Display* x = screen_->Connection();
   ASSERT_EQ(ScreenCount(x), 2);
-  EXPECT_TRUE(WaitUntil([&] { return Shows(x, RootWindow(x, 0), ComposedFrame(1024, 768)); }, 30s))
+  EXPECT_TRUE(
+      WaitUntil([&] { return Shows(x, RootWindow(x, 0), ComposedFrame(1024, 768)); }, kPatience))
       << "screen 0 shows no slideshow";
-  EXPECT_TRUE(WaitUntil([&] { return Shows(x, RootWindow(x, 1), ComposedFrame(800, 600)); }, 30s))
+  EXPECT_TRUE(
+      WaitUntil([&] { return Shows(x, RootWindow(x, 1), ComposedFrame(800, 600)); }, kPatience))
       << "screen 1 shows no slideshow";
   ASSERT_EQ(Command("-deactivate"), 0);
   EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).empty(); }, 1s))
@@ -181,8 +183,8 @@ TEST_F(Daemon, TheSettingsProgramsPreviewShowsThePreviewSlideshow) {
   Start();
   auto settings = AsDaemonUser({"xscreensaver-settings"});
   std::vector<int> modules;
-  ASSERT_TRUE(
-      WaitUntil([&] { return (modules = RivoProcesses(screen_->Name())).size() == 1; }, 60s))
+  ASSERT_TRUE(WaitUntil([&] { return (modules = RivoProcesses(screen_->Name())).size() == 1; },
+                        2 * kPatience))
       << "modules: " << Described(modules) << "\n"
       << settings->Errors();
   std::string command = CommandLineOf(modules[0]);
@@ -198,12 +200,12 @@ TEST_F(Daemon, TheSettingsProgramsPreviewShowsThePreviewSlideshow) {
         return XGetWindowAttributes(x, pane, &a) &&
                DifferingPixels(WindowPixels(x, pane), ComposedFrame(a.width, a.height)) == 0;
       },
-      30s))
+      kPatience))
       << "the pane does not show the preview";
   EXPECT_LT(a.width, 800);  // a pane about 560 x 320: the preview, not the full-screen slideshow
 
   // Closed as by its window's close box.
-  ::Window main = screen_->WaitForWindowTitled("XScreenSaver: Rivo Settings", 30s);
+  ::Window main = screen_->WaitForWindowTitled("XScreenSaver: Rivo Settings", kPatience);
   ASSERT_NE(main, 0u) << "no window titled \"XScreenSaver: Rivo Settings\"";
   XEvent event{};
   event.xclient.type = ClientMessage;
@@ -214,7 +216,8 @@ TEST_F(Daemon, TheSettingsProgramsPreviewShowsThePreviewSlideshow) {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(x, main, False, NoEventMask, &event);
   XSync(x, False);
-  EXPECT_TRUE(settings->WaitForExit(30s).has_value()) << "the settings program is still running";
+  EXPECT_TRUE(settings->WaitForExit(kPatience).has_value())
+      << "the settings program is still running";
   // Its pane went with it, and the module with the pane.
   EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).empty(); }, 2s))
       << "still running: " << Described(RivoProcesses(screen_->Name()));

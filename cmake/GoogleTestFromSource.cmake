@@ -45,17 +45,23 @@ _rivo_add_googletest()
 
 include(GoogleTest)
 
-# rivo_discover_gtests(<target> [LABELS label...] [gtest_discover_tests() options...])
+# rivo_discover_gtests(<target> [gtest_discover_tests() options...] [LABELS label...])
 #
 # gtest_discover_tests() with defaults that suit cross builds too: the test list is read when
 # ctest runs (so building needs no Wine and no display), and the first listing may take a while
-# because it sets up the Wine prefix. Every discovered test gets the LABELS, and the variables set
-# in RIVO_TEST_ENVIRONMENT (NAME=VALUE...) and the fixtures in RIVO_TEST_FIXTURES where a build
-# has them.
+# because it sets up the Wine prefix. Every discovered test gets the LABELS (they come last, also
+# when written among the PROPERTIES), and the variables set in RIVO_TEST_ENVIRONMENT
+# (NAME=VALUE...) and the fixtures in RIVO_TEST_FIXTURES where a build has them.
 function(rivo_discover_gtests target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LABELS")
+  # Each call lists its tests in a variable of its own (a target may be discovered several times,
+  # with different filters).
+  get_property(count GLOBAL PROPERTY rivo_discover_gtests_calls)
+  math(EXPR count "${count} + 0 + 1")
+  set_property(GLOBAL PROPERTY rivo_discover_gtests_calls ${count})
+  set(list_name "rivo_discovered_tests_${count}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300
-                       ${arg_UNPARSED_ARGUMENTS})
+                       TEST_LIST ${list_name} ${arg_UNPARSED_ARGUMENTS})
   # gtest_discover_tests() flattens the values of its PROPERTIES, so that LABELS "a;b" would give
   # the label a and a property named b. A file that CTest reads after the discovered tests sets
   # them instead, each value a list of its own.
@@ -72,10 +78,10 @@ function(rivo_discover_gtests target)
   if(properties STREQUAL "")
     return()
   endif()
-  set(file "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")
+  set(file "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties_${count}.cmake")
   file(WRITE "${file}"
-       "if(${target}_TESTS)\n"
-       "  set_tests_properties(\${${target}_TESTS} PROPERTIES${properties})\n"
+       "if(${list_name})\n"
+       "  set_tests_properties(\${${list_name}} PROPERTIES${properties})\n"
        "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
 endfunction()

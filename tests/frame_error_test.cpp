@@ -9,7 +9,7 @@
 #include "platform/headless/headless_desktop.h"
 #include "platform/headless/headless_process.h"
 #include "platform/imaging/jpeg_gif_decoder.h"
-#include "platform/runtime/runtime_error.h"
+#include "platform/runtime/values/runtime_error.h"
 #include "slideshow/frm_saver.h"
 #include "startup/saver_api.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/desktop/process.h"
-#include "platform/runtime/values.h"
+#include "platform/runtime/values/values.h"
 
 namespace rivo::desktop {
 

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/hwnd.h"
-#include "platform/runtime/form_frame.h"
+#include "platform/runtime/images/form_frame.h"
 #include "platform/services.h"
 
 namespace rivo::desktop {

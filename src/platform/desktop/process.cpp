@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/runtime/form.h"
-#include "platform/runtime/pixels.h"
-#include "platform/runtime/window_frame.h"
+#include "platform/runtime/forms/form.h"
+#include "platform/runtime/forms/pixels.h"
+#include "platform/runtime/forms/window_frame.h"
 
 namespace rivo::desktop {
 

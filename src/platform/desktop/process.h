@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "platform/desktop/desktop.h"
-#include "platform/runtime/picture_decoder.h"
+#include "platform/runtime/dispatch/runtime.h"
+#include "platform/runtime/images/picture_decoder.h"
+#include "platform/runtime/images/rgba_image.h"
 #include "platform/runtime/platform.h"
-#include "platform/runtime/rgba_image.h"
-#include "platform/runtime/runtime.h"
 #include "platform/services.h"
 
 namespace rivo::desktop {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/headless/headless_process.h"
-#include "platform/runtime/values.h"
+#include "platform/runtime/values/values.h"
 
 namespace rivo::headless {
 

@@ -11,8 +11,8 @@
 #include "platform/desktop/process.h"
 #include "platform/headless/headless_desktop.h"
 #include "platform/imaging/jpeg_gif_decoder.h"
-#include "platform/runtime/controls.h"
-#include "platform/runtime/runtime.h"
+#include "platform/runtime/dispatch/runtime.h"
+#include "platform/runtime/forms/controls.h"
 
 namespace rivo::headless {
 

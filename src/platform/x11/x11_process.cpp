@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/runtime/form.h"
+#include "platform/runtime/forms/form.h"
 #include "platform/x11/x_errors.h"
 
 namespace rivo::x11 {

@@ -3,12 +3,12 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <poll.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/front_end/saver_mode.h"
 #include "platform/runtime/forms/form.h"
 #include "platform/x11/x_errors.h"
 
@@ -16,20 +16,15 @@ namespace rivo::x11 {
 
 namespace {
 
-// The smallest window that gets the full-screen slideshow; smaller ones get the preview.
-constexpr int kFullScreenMinWidth = 800;
-constexpr int kFullScreenMinHeight = 600;
-
 constexpr int kDpi = 96;
 
 }  // namespace
 
-X11Process::X11Process(Display* display, Host host, const Options& options, SettingsFile settings,
+X11Process::X11Process(Display* display, Host host, front_end::ProgramSettings& settings,
                        int signal_fd)
     : display_(display),
       host_(host),
-      options_(options),
-      settings_(std::move(settings)),
+      settings_(settings),
       signal_fd_(signal_fd),
       presenter_(display, host.window, host.visual, host.depth),
       decoder_(presenter_.Order()) {
@@ -88,12 +83,8 @@ X11Process::Outcome X11Process::RunUntilEndedOrResized() {
       std::perror("rivo: poll");
       EndProgram(1);
     }
-    if (fds[1].revents & POLLIN) {
-      // SIGTERM, SIGINT or SIGHUP: the daemon or the user ends the program.
-      signalfd_siginfo info;
-      [[maybe_unused]] ssize_t n = read(signal_fd_, &info, sizeof info);
-      EndProgram(0);
-    }
+    // The front end reads which signal came, and ends the run or starts it again.
+    if (fds[1].revents & POLLIN) return Outcome::kSignalled;
   }
 }
 
@@ -142,8 +133,7 @@ void X11Process::PutFrame(int x, int y, int width, int height) {
 // --- What the model leaves to the platform ---
 
 std::string X11Process::CommandLine() {
-  if (host_.width >= kFullScreenMinWidth && host_.height >= kFullScreenMinHeight) return "/s";
-  return "/p " + std::to_string(host_.window);
+  return front_end::SaverCommandLine(host_.width, host_.height, host_.window);
 }
 
 rt::ScreenMetrics X11Process::Screen() {
@@ -152,11 +142,6 @@ rt::ScreenMetrics X11Process::Screen() {
 
 std::optional<std::string> X11Process::ReadSetting(std::string_view, std::string_view section,
                                                    std::string_view key) {
-  // What the command line says wins over the file.
-  if (section == "SEC_02" && key == "Max" && options_.duration_s) {
-    return std::to_string(*options_.duration_s);
-  }
-  if (section == "CHK_02" && key == "Chk_1" && options_.logo) return *options_.logo ? "1" : "0";
   return settings_.Read(section, key);
 }
 
@@ -172,9 +157,12 @@ void X11Process::ShowError(const rt::RuntimeError& error) {
 }
 
 void X11Process::RunModalLoop(rt::Form& form) {
-  // No mode of this program shows a modal form; should one come, it runs on the same loop.
+  // No mode of this program shows a modal form; should one come, it runs on the same loop, and
+  // any signal ends the program.
   while (form.Loaded() && !Ended()) {
-    if (RunUntilEndedOrResized() == Outcome::kResized) resized_ = false;
+    Outcome outcome = RunUntilEndedOrResized();
+    if (outcome == Outcome::kResized) resized_ = false;
+    if (outcome == Outcome::kSignalled) EndProgram(0);
   }
 }
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "platform/desktop/process.h"
+#include "platform/front_end/back_end.h"
+#include "platform/front_end/program_settings.h"
 #include "platform/imaging/jpeg_gif_decoder.h"
 #include "platform/x11/frame_presenter.h"
-#include "platform/x11/options.h"
-#include "platform/x11/settings_file.h"
 
 namespace rivo::x11 {
 
@@ -33,16 +33,16 @@ struct Host {
 // or stacking) is ever changed. The running flag and the password flag mean nothing here.
 class X11Process : public desktop::Process {
  public:
-  X11Process(Display* display, Host host, const Options& options, SettingsFile settings,
-             int signal_fd);
+  X11Process(Display* display, Host host, front_end::ProgramSettings& settings, int signal_fd);
   ~X11Process() override;
 
   // What ended a run of the event loop.
-  enum class Outcome { kEnded, kResized };
+  using Outcome = front_end::RunOutcome;
 
   // Starts a run of the saver on this runtime (made on this process) for the host's size.
   void Attach(rt::Runtime& runtime) override;
-  // Delivers events until the program ends or the host window changes size.
+  // Delivers events until the program ends, the host window changes size or a signal waits on
+  // `signal_fd`.
   Outcome RunUntilEndedOrResized();
 
   // --- What the model leaves to the platform ---
@@ -67,8 +67,7 @@ class X11Process : public desktop::Process {
 
   Display* display_;
   Host host_;
-  Options options_;
-  SettingsFile settings_;
+  front_end::ProgramSettings& settings_;
   int signal_fd_;
   Atom wm_delete_window_ = 0;
   Cursor blank_cursor_ = 0;

@@ -55,17 +55,29 @@ class MateScreenSaver : public ::testing::Test {
     std::getline(std::ifstream(rivo_->Scratch("bus")), bus_);
   }
 
+  // Starts the screen saver and waits until it has its name on the bus. The name's owner is asked
+  // for, which starts nothing: a command to the name would have the bus start a second one.
   void StartScreenSaver() {
     StartSession({"mate-screensaver", "--no-daemon"});
-    ASSERT_TRUE(WaitUntil([&] { return Command("--query") == 0; }, 20s))
-        << "mate-screensaver does not answer: " << session_->Errors();
+    screen_saver_ = true;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          return OnBus({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                        "/org/freedesktop/DBus", "org.freedesktop.DBus.GetNameOwner",
+                        "string:org.mate.ScreenSaver"}) == 0;
+        },
+        20s))
+        << "mate-screensaver is not on the bus: " << session_->Errors();
   }
 
-  int Command(const std::string& what) {
+  int Command(const std::string& what) { return OnBus({"mate-screensaver-command", what}); }
+
+  // Runs a client of the session's bus; its exit status.
+  int OnBus(const std::vector<std::string>& argv) {
     std::map<std::string, std::string> env = rivo_->Environment(screen_->Name());
     env["DBUS_SESSION_BUS_ADDRESS"] = bus_;
-    Process command(AsSessionUser({"mate-screensaver-command", what}), env);
-    return command.WaitForExit(10s).value_or(-1);
+    Process client(AsSessionUser(argv), env);
+    return client.WaitForExit(10s).value_or(-1);
   }
 
   std::vector<int> Themes() { return ProgramProcesses(kThemeProgram, screen_->Name()); }
@@ -81,7 +93,7 @@ class MateScreenSaver : public ::testing::Test {
   void TearDown() override {
     if (session_) {
       // MATE's way to end: the theme goes with it, and the bus with the session.
-      if (!bus_.empty() && session_->Running()) Command("--exit");
+      if (screen_saver_ && session_->Running()) Command("--exit");
       session_->WaitForExit(10s);
       // What the bus started (the settings service and the like) stays in the session's group.
       session_->SignalGroup(SIGTERM);
@@ -107,6 +119,7 @@ class MateScreenSaver : public ::testing::Test {
   std::unique_ptr<InstalledRivo> rivo_;
   std::unique_ptr<Process> session_;
   std::string bus_;
+  bool screen_saver_ = false;
 };
 
 TEST_F(MateScreenSaver, ActivateShowsTheSlideshowAndDeactivateEndsIt) {

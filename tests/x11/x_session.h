@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/rgba_image.h"
+#include "platform/runtime/images/rgba_image.h"
 
 namespace rivo::testing {
 

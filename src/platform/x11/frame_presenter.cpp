@@ -6,8 +6,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "platform/pixel_formats/shared_colours.h"
 
 #include "platform/x11/x_errors.h"
 
@@ -32,15 +37,48 @@ int BitsPerPixel(Display* display, int depth) {
 // one, for a few more round trips per frame.
 constexpr std::size_t kBandBytes = std::size_t{1} << 18;
 
-// A colour channel (0..255) placed under a mask of the visual.
-unsigned long Channel(std::uint8_t value, unsigned long mask) {
-  if (mask == 0) return 0;
-  int shift = std::countr_zero(mask);
-  int bits = std::popcount(mask);
-  unsigned long v = bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8)
-                              : static_cast<unsigned long>(value) >> (8 - bits);
-  return (v << shift) & mask;
-}
+// The window's colormap as the source of the shared colours of a visual with few colours.
+class ColormapColours : public pixel_formats::ColourSource {
+ public:
+  ColormapColours(Display* display, Colormap colormap, const Visual& visual)
+      : display_(display), colormap_(colormap), visual_(visual) {}
+
+  std::optional<pixel_formats::Cell> Share(pixel_formats::Colour wanted) override {
+    XColor c{};
+    c.red = static_cast<unsigned short>(wanted.r * 257);
+    c.green = static_cast<unsigned short>(wanted.g * 257);
+    c.blue = static_cast<unsigned short>(wanted.b * 257);
+    // Read-only and shared: the colour stays what it is for everyone that has it.
+    if (!XAllocColor(display_, colormap_, &c)) return std::nullopt;
+    return Cell(c);
+  }
+
+  std::vector<pixel_formats::Cell> Cells() override {
+    std::vector<XColor> all(static_cast<std::size_t>(visual_.map_entries));
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      // A direct-colour pixel names a cell of each channel: cell i of all three.
+      all[i].pixel = visual_.c_class != DirectColor
+                         ? i
+                         : ((i << std::countr_zero(visual_.red_mask)) & visual_.red_mask) |
+                               ((i << std::countr_zero(visual_.green_mask)) & visual_.green_mask) |
+                               ((i << std::countr_zero(visual_.blue_mask)) & visual_.blue_mask);
+    }
+    XQueryColors(display_, colormap_, all.data(), static_cast<int>(all.size()));
+    std::vector<pixel_formats::Cell> cells;
+    for (const XColor& c : all) cells.push_back(Cell(c));
+    return cells;
+  }
+
+ private:
+  static pixel_formats::Cell Cell(const XColor& c) {
+    return {static_cast<std::uint32_t>(c.pixel),
+            {static_cast<std::uint8_t>(c.red >> 8), static_cast<std::uint8_t>(c.green >> 8),
+             static_cast<std::uint8_t>(c.blue >> 8)}};
+  }
+  Display* display_;
+  Colormap colormap_;
+  const Visual& visual_;
+};
 
 }  // namespace
 
@@ -49,13 +87,35 @@ FramePresenter::FramePresenter(Display* display, ::Window window, Visual* visual
   gc_ = XCreateGC(display_, window_, 0, nullptr);
   // 32-bit pixels in the machine's byte order with 8-bit channels: a frame's bytes as they are.
   bool little = ImageByteOrder(display_) == LSBFirst;
-  if (little && (depth_ == 24 || depth_ == 32) && BitsPerPixel(display_, depth_) == 32 &&
-      visual_->green_mask == 0xff00) {
+  if (little && visual_->c_class == TrueColor && (depth_ == 24 || depth_ == 32) &&
+      BitsPerPixel(display_, depth_) == 32 && visual_->green_mask == 0xff00) {
     if (visual_->red_mask == 0xff0000 && visual_->blue_mask == 0xff) {
       order_ = rt::PixelOrder::kBgra;
       direct_ = true;
     } else if (visual_->red_mask == 0xff && visual_->blue_mask == 0xff0000) {
       direct_ = true;
+    }
+  }
+  if (!direct_) {
+    // A colormap is another program's as much as ours: colours are only shared from it, never
+    // changed, and it is never installed.
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, window_, &attributes);
+    ColormapColours colours(display_, attributes.colormap, *visual_);
+    pixel_formats::Visual described{static_cast<pixel_formats::VisualClass>(visual_->c_class),
+                                    visual_->map_entries,
+                                    static_cast<std::uint32_t>(visual_->red_mask),
+                                    static_cast<std::uint32_t>(visual_->green_mask),
+                                    static_cast<std::uint32_t>(visual_->blue_mask)};
+    std::string why = "it has no colormap";
+    if (attributes.colormap != None || visual_->c_class == TrueColor) {
+      map_ = pixel_formats::MapForVisual(described, colours, why);
+    }
+    if (!map_) {
+      char id[32];
+      std::snprintf(id, sizeof id, "0x%lx", window_);
+      XFreeGC(display_, gc_);
+      throw std::runtime_error(std::string("cannot draw on the window ") + id + ": " + why);
     }
   }
   use_shm_ = XShmQueryExtension(display_) != 0;
@@ -81,6 +141,9 @@ bool FramePresenter::MakeSharedImage(int width, int height) {
     return false;
   }
   shm_.shmaddr = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
+  // Marked for removal at once, so that it goes with the process whatever ends it, even before
+  // the display attaches it: on Linux the display can still attach a segment so marked.
+  shmctl(shm_.shmid, IPC_RMID, nullptr);
   shm_image_->data = shm_.shmaddr;
   shm_.readOnly = False;
 #ifdef MADV_POPULATE_WRITE
@@ -98,8 +161,6 @@ bool FramePresenter::MakeSharedImage(int width, int height) {
     XSync(display_, False);
     attached = !trap.Caught();
   }
-  // Marked for removal now, so that it goes with the process whatever ends it.
-  shmctl(shm_.shmid, IPC_RMID, nullptr);
   if (!attached) {
     if (shm_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(shm_.shmaddr);
     shm_image_->data = nullptr;
@@ -124,7 +185,7 @@ void FramePresenter::DropSharedImage() {
 
 void FramePresenter::Convert(const rt::RgbaImage& frame, XImage& image, int image_top, int x, int y,
                              int width, int height) {
-  bool bgra = order_ == rt::PixelOrder::kBgra;
+  if (!direct_) row_.resize(static_cast<std::size_t>(width));
   for (int row = y; row < y + height; ++row) {
     int image_row = row - image_top;
     if (direct_) {
@@ -133,13 +194,16 @@ void FramePresenter::Convert(const rt::RgbaImage& frame, XImage& image, int imag
                   frame.At(x, row), static_cast<std::size_t>(width) * 4);
       continue;
     }
-    for (int col = x; col < x + width; ++col) {
-      const std::uint8_t* p = frame.At(col, row);
-      std::uint8_t r = bgra ? p[2] : p[0], g = p[1], b = bgra ? p[0] : p[2];
-      XPutPixel(&image, col, image_row,
-                Channel(r, visual_->red_mask) | Channel(g, visual_->green_mask) |
-                    Channel(b, visual_->blue_mask));
+    map_->MapRow(frame.At(x, row), order_, x, row, width, row_.data());
+    auto* line = reinterpret_cast<std::uint8_t*>(image.data) +
+                 static_cast<std::ptrdiff_t>(image_row) * image.bytes_per_line;
+    if (pixel_formats::StoreRow(row_.data(), width, image.bits_per_pixel,
+                                image.byte_order == MSBFirst,
+                                line + static_cast<std::ptrdiff_t>(x) * image.bits_per_pixel / 8)) {
+      continue;
     }
+    for (int i = 0; i < width; ++i)
+      XPutPixel(&image, x + i, image_row, row_[static_cast<std::size_t>(i)]);
   }
 }
 

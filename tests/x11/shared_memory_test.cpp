@@ -42,6 +42,8 @@ struct EndCase {
   bool change_width;  // the window gets another width after the first frame
 };
 
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+
 class KilledAtTheAttach : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(KilledAtTheAttach, LeavesNoSegmentBehind) {

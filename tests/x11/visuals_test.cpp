@@ -83,6 +83,8 @@ struct VisualCase {
   bool full_colormap = false;  // another program holds every free cell first
 };
 
+void PrintTo(const VisualCase& c, std::ostream* out) { *out << c.name; }
+
 class Visuals : public ::testing::TestWithParam<VisualCase> {};
 
 TEST_P(Visuals, TheScreenShowsTheComposedFrameInItsColours) {

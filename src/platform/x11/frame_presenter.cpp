@@ -13,7 +13,6 @@
 #include <string>
 
 #include "platform/pixel_formats/shared_colours.h"
-
 #include "platform/x11/x_errors.h"
 
 namespace rivo::x11 {
@@ -202,8 +201,9 @@ void FramePresenter::Convert(const rt::RgbaImage& frame, XImage& image, int imag
                                 line + static_cast<std::ptrdiff_t>(x) * image.bits_per_pixel / 8)) {
       continue;
     }
-    for (int i = 0; i < width; ++i)
+    for (int i = 0; i < width; ++i) {
       XPutPixel(&image, x + i, image_row, row_[static_cast<std::size_t>(i)]);
+    }
   }
 }
 

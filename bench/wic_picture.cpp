@@ -21,7 +21,9 @@ UINT width = 0, height = 0;
 std::vector<BYTE> pixels;  // B, G, R rows, each padded to whole 32-bit words
 
 bool Decode() {
-  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return false;
+  // A multithreaded apartment: a single-threaded one makes a hidden window of its own, which
+  // starts the window system before the program's window does and measured slower.
+  if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) return false;
   IWICImagingFactory* factory = nullptr;
   IWICStream* stream = nullptr;
   IWICBitmapDecoder* decoder = nullptr;

@@ -261,8 +261,9 @@ TEST(SharedColours, AFullColormapGivesTheNearestColoursItHolds) {
   ASSERT_TRUE(map) << why;
   for (auto& e : colormap.entries) EXPECT_EQ(e.state, FakeColormap::Entry::kWritable);
   for (Colour colour : kColours) {
+    // Within half a step of the palette's coarsest channel, blue's 85.
     ExpectNear(MeanOfBlock(*map, colour, [&](std::uint32_t p) { return colormap.Show(p); }), colour,
-               24);
+               42);
   }
 }
 

@@ -188,7 +188,7 @@ TEST(StoreRow, RefusesSizesThatAreNotWholeBytes) {
 
 // A colormap as a display keeps one: cells that other programs hold (read-only or writable), and
 // free cells. A shared colour takes a read-only cell of exactly that colour, or a free one.
-class FakeColormap : public ColourSource {
+class FakeColormap {
  public:
   struct Entry {
     Colour colour;
@@ -197,7 +197,13 @@ class FakeColormap : public ColourSource {
   };
   explicit FakeColormap(int size) : entries(static_cast<std::size_t>(size)) {}
 
-  std::optional<Cell> Share(Colour wanted) override {
+  ColourSource Source() {
+    return {[this](Colour c) { return Share(c); },
+            [this](std::vector<Cell>& cells) {
+              for (Cell& cell : cells) cell.colour = entries.at(cell.pixel).colour;
+            }};
+  }
+  std::optional<Cell> Share(Colour wanted) {
     ++asked;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       Entry& e = entries[i];
@@ -215,13 +221,6 @@ class FakeColormap : public ColourSource {
     }
     return std::nullopt;
   }
-  std::vector<Cell> Cells() override {
-    std::vector<Cell> cells;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      cells.push_back({static_cast<std::uint32_t>(i), entries[i].colour});
-    }
-    return cells;
-  }
   Colour Show(std::uint32_t pixel) const { return entries.at(pixel).colour; }
 
   std::vector<Entry> entries;
@@ -234,7 +233,7 @@ TEST(SharedColours, APseudoColourMapGetsACubeAndLeavesRoomForOthers) {
   colormap.entries[1] = {{255, 255, 255}, FakeColormap::Entry::kReadOnly, 1};
   colormap.entries[2] = {{1, 2, 3}, FakeColormap::Entry::kWritable, 0};
   std::string why;
-  auto map = MapForVisual({VisualClass::kPseudoColor, 256}, colormap, why);
+  auto map = MapForVisual({VisualClass::kPseudoColor, 256}, colormap.Source(), why);
   ASSERT_TRUE(map) << why;
   EXPECT_EQ(colormap.entries[0].shares, 2) << "black is shared, not taken twice";
   EXPECT_EQ(colormap.entries[2].colour.r, 1) << "another program's cell is left as it is";
@@ -257,7 +256,7 @@ TEST(SharedColours, AFullColormapGivesTheNearestColoursItHolds) {
         0};
   }
   std::string why;
-  auto map = MapForVisual({VisualClass::kPseudoColor, 256}, colormap, why);
+  auto map = MapForVisual({VisualClass::kPseudoColor, 256}, colormap.Source(), why);
   ASSERT_TRUE(map) << why;
   for (auto& e : colormap.entries) EXPECT_EQ(e.state, FakeColormap::Entry::kWritable);
   for (Colour colour : kColours) {
@@ -271,7 +270,7 @@ TEST(SharedColours, GreyVisualsGetGreyLevels) {
   for (VisualClass kind : {VisualClass::kGrayScale, VisualClass::kStaticGray}) {
     FakeColormap colormap(256);
     std::string why;
-    auto map = MapForVisual({kind, 256}, colormap, why);
+    auto map = MapForVisual({kind, 256}, colormap.Source(), why);
     ASSERT_TRUE(map) << why;
     for (auto& e : colormap.entries)
       EXPECT_TRUE(e.colour.r == e.colour.g && e.colour.g == e.colour.b);
@@ -284,14 +283,16 @@ TEST(SharedColours, GreyVisualsGetGreyLevels) {
 }
 
 // A direct-colour colormap: each channel of a pixel picks a cell of that channel's own map.
-class FakeDirectColormap : public ColourSource {
+class FakeDirectColormap {
  public:
-  std::optional<Cell> Share(Colour wanted) override {
+  ColourSource Source() {
+    return {[this](Colour c) { return Share(c); }, [](std::vector<Cell>&) {}};
+  }
+  std::optional<Cell> Share(Colour wanted) {
     std::uint32_t pixel =
         Take(red, wanted.r) << 16 | Take(green, wanted.g) << 8 | Take(blue, wanted.b);
     return Cell{pixel, wanted};
   }
-  std::vector<Cell> Cells() override { return {}; }
   Colour Show(std::uint32_t p) const {
     return {red.at(p >> 16), green.at((p >> 8) & 0xff), blue.at(p & 0xff)};
   }
@@ -310,7 +311,8 @@ class FakeDirectColormap : public ColourSource {
 TEST(SharedColours, DirectColourTakesARampForEachChannel) {
   FakeDirectColormap colormap;
   std::string why;
-  auto map = MapForVisual({VisualClass::kDirectColor, 256, 0xff0000, 0xff00, 0xff}, colormap, why);
+  auto map = MapForVisual({VisualClass::kDirectColor, 256, 0xff0000, 0xff00, 0xff},
+                          colormap.Source(), why);
   ASSERT_TRUE(map) << why;
   EXPECT_LE(colormap.red.size(), 64u);
   for (Colour colour : kColours) {
@@ -322,7 +324,7 @@ TEST(SharedColours, DirectColourTakesARampForEachChannel) {
 TEST(SharedColours, AColormapThatGivesNothingCannotBeDrawnOn) {
   FakeColormap empty(0);
   std::string why;
-  EXPECT_FALSE(MapForVisual({VisualClass::kPseudoColor, 256}, empty, why));
+  EXPECT_FALSE(MapForVisual({VisualClass::kPseudoColor, 0}, empty.Source(), why));
   EXPECT_NE(why, "");
 }
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/runtime/picture_decoder.h"
+#include "platform/runtime/images/picture_decoder.h"
 
 namespace rivo::pixel_formats {
 

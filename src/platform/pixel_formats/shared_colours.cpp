@@ -23,16 +23,17 @@ int Distance(Colour a, Colour b) {
   return dr * dr + dg * dg + db * db;
 }
 
-// Colours taken from the source, with the cells it holds as the fallback for what it refuses.
+// Colours taken from the source, with the cells the colormap holds as the fallback for what it
+// refuses.
 class Taker {
  public:
-  explicit Taker(ColourSource& source) : source_(source) {}
+  Taker(const Visual& visual, const ColourSource& source) : visual_(visual), source_(source) {}
 
-  std::optional<Cell> Share(Colour wanted) { return source_.Share(wanted); }
+  std::optional<Cell> Share(Colour wanted) { return source_.share(wanted); }
 
   // The cell whose colour is nearest to `wanted`; with `channel` 0..2 only that channel counts.
   std::optional<Cell> Nearest(Colour wanted, int channel = -1) {
-    if (!cells_) cells_ = source_.Cells();
+    if (!cells_) cells_ = Cells();
     auto distance = [&](const Cell& cell) {
       if (channel < 0) return Distance(cell.colour, wanted);
       return std::abs(Channel(cell.colour, channel) - Channel(wanted, channel));
@@ -45,14 +46,35 @@ class Taker {
   }
 
  private:
-  ColourSource& source_;
+  // Every cell of the colormap as it shows now. A direct-colour pixel names a cell of each
+  // channel: pixel i names cell i of all three.
+  std::vector<Cell> Cells() {
+    std::vector<Cell> cells(static_cast<std::size_t>(std::max(visual_.colormap_entries, 0)));
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      auto n = static_cast<std::uint32_t>(i);
+      cells[i].pixel = visual_.kind != VisualClass::kDirectColor
+                           ? n
+                           : Spread(n, visual_.red_mask) | Spread(n, visual_.green_mask) |
+                                 Spread(n, visual_.blue_mask);
+    }
+    if (!cells.empty()) source_.query(cells);
+    return cells;
+  }
+  static std::uint32_t Spread(std::uint32_t n, std::uint32_t mask) {
+    return mask ? (n << std::countr_zero(mask)) & mask : 0;
+  }
+
+  const Visual& visual_;
+  const ColourSource& source_;
   std::optional<std::vector<Cell>> cells_;
 };
 
-std::optional<PixelMap> CubeMap(int entries, ColourSource& source, std::string& why) {
+std::optional<PixelMap> CubeMap(const Visual& visual, const ColourSource& source,
+                                std::string& why) {
+  const int entries = visual.colormap_entries;
   int n = 2;
   while (n < kMostCubeLevels && (n + 1) * (n + 1) * (n + 1) <= entries * 7 / 8) ++n;
-  Taker taker(source);
+  Taker taker(visual, source);
   std::vector<std::uint32_t> pixels;
   for (int r = 0; r < n; ++r) {
     for (int g = 0; g < n; ++g) {
@@ -71,9 +93,11 @@ std::optional<PixelMap> CubeMap(int entries, ColourSource& source, std::string& 
   return PixelMap::Cube(n, n, n, std::move(pixels));
 }
 
-std::optional<PixelMap> GreyMap(int entries, ColourSource& source, std::string& why) {
+std::optional<PixelMap> GreyMap(const Visual& visual, const ColourSource& source,
+                                std::string& why) {
+  const int entries = visual.colormap_entries;
   int n = std::clamp(entries * 7 / 8, 2, kMostGreyLevels);
-  Taker taker(source);
+  Taker taker(visual, source);
   std::vector<std::uint32_t> pixels;
   for (int i = 0; i < n; ++i) {
     std::uint8_t v = LevelValue(i, n);
@@ -90,7 +114,8 @@ std::optional<PixelMap> GreyMap(int entries, ColourSource& source, std::string& 
 
 // Direct colour: each channel's value goes through the colormap on its own, so a ramp of greys
 // gives every channel its levels at once.
-std::optional<PixelMap> DirectMap(const Visual& visual, ColourSource& source, std::string& why) {
+std::optional<PixelMap> DirectMap(const Visual& visual, const ColourSource& source,
+                                  std::string& why) {
   const std::uint32_t masks[3] = {visual.red_mask, visual.green_mask, visual.blue_mask};
   int levels[3];
   for (int c = 0; c < 3; ++c) {
@@ -101,7 +126,7 @@ std::optional<PixelMap> DirectMap(const Visual& visual, ColourSource& source, st
       return std::nullopt;
     }
   }
-  Taker taker(source);
+  Taker taker(visual, source);
   PixelMap::Channel channels[3];
   for (int c = 0; c < 3; ++c) channels[c].resize(static_cast<std::size_t>(levels[c]));
   int most = std::max({levels[0], levels[1], levels[2]});
@@ -126,7 +151,7 @@ std::optional<PixelMap> DirectMap(const Visual& visual, ColourSource& source, st
 
 }  // namespace
 
-std::optional<PixelMap> MapForVisual(const Visual& visual, ColourSource& colours,
+std::optional<PixelMap> MapForVisual(const Visual& visual, const ColourSource& colours,
                                      std::string& why) {
   switch (visual.kind) {
     case VisualClass::kTrueColor:
@@ -139,10 +164,10 @@ std::optional<PixelMap> MapForVisual(const Visual& visual, ColourSource& colours
       return DirectMap(visual, colours, why);
     case VisualClass::kPseudoColor:
     case VisualClass::kStaticColor:
-      return CubeMap(visual.colormap_entries, colours, why);
+      return CubeMap(visual, colours, why);
     case VisualClass::kGrayScale:
     case VisualClass::kStaticGray:
-      return GreyMap(visual.colormap_entries, colours, why);
+      return GreyMap(visual, colours, why);
   }
   why = "its kind of visual is unknown";
   return std::nullopt;

@@ -6,6 +6,7 @@
 // holds. Nothing here changes a colour anyone else uses.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,18 +42,17 @@ struct Cell {
 };
 
 // The window's colormap, as the window system offers it.
-class ColourSource {
- public:
-  virtual ~ColourSource() = default;
+struct ColourSource {
   // A shared read-only cell showing `wanted`, or the nearest the display can show; nullopt when
   // the colormap has no room left.
-  virtual std::optional<Cell> Share(Colour wanted) = 0;
-  // Every cell of the colormap as it shows now.
-  virtual std::vector<Cell> Cells() = 0;
+  std::function<std::optional<Cell>(Colour wanted)> share;
+  // Fills in the colour that each cell's pixel shows now.
+  std::function<void(std::vector<Cell>& cells)> query;
 };
 
 // The pixel map for the visual, with its colours taken from `colours` where the visual has a
 // colormap. nullopt when the visual cannot be drawn on; `why` then says what is wrong.
-std::optional<PixelMap> MapForVisual(const Visual& visual, ColourSource& colours, std::string& why);
+std::optional<PixelMap> MapForVisual(const Visual& visual, const ColourSource& colours,
+                                     std::string& why);
 
 }  // namespace rivo::pixel_formats

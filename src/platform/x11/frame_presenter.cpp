@@ -36,48 +36,10 @@ int BitsPerPixel(Display* display, int depth) {
 // one, for a few more round trips per frame.
 constexpr std::size_t kBandBytes = std::size_t{1} << 18;
 
-// The window's colormap as the source of the shared colours of a visual with few colours.
-class ColormapColours : public pixel_formats::ColourSource {
- public:
-  ColormapColours(Display* display, Colormap colormap, const Visual& visual)
-      : display_(display), colormap_(colormap), visual_(visual) {}
-
-  std::optional<pixel_formats::Cell> Share(pixel_formats::Colour wanted) override {
-    XColor c{};
-    c.red = static_cast<unsigned short>(wanted.r * 257);
-    c.green = static_cast<unsigned short>(wanted.g * 257);
-    c.blue = static_cast<unsigned short>(wanted.b * 257);
-    // Read-only and shared: the colour stays what it is for everyone that has it.
-    if (!XAllocColor(display_, colormap_, &c)) return std::nullopt;
-    return Cell(c);
-  }
-
-  std::vector<pixel_formats::Cell> Cells() override {
-    std::vector<XColor> all(static_cast<std::size_t>(visual_.map_entries));
-    for (std::size_t i = 0; i < all.size(); ++i) {
-      // A direct-colour pixel names a cell of each channel: cell i of all three.
-      all[i].pixel = visual_.c_class != DirectColor
-                         ? i
-                         : ((i << std::countr_zero(visual_.red_mask)) & visual_.red_mask) |
-                               ((i << std::countr_zero(visual_.green_mask)) & visual_.green_mask) |
-                               ((i << std::countr_zero(visual_.blue_mask)) & visual_.blue_mask);
-    }
-    XQueryColors(display_, colormap_, all.data(), static_cast<int>(all.size()));
-    std::vector<pixel_formats::Cell> cells;
-    for (const XColor& c : all) cells.push_back(Cell(c));
-    return cells;
-  }
-
- private:
-  static pixel_formats::Cell Cell(const XColor& c) {
-    return {static_cast<std::uint32_t>(c.pixel),
-            {static_cast<std::uint8_t>(c.red >> 8), static_cast<std::uint8_t>(c.green >> 8),
-             static_cast<std::uint8_t>(c.blue >> 8)}};
-  }
-  Display* display_;
-  Colormap colormap_;
-  const Visual& visual_;
-};
+pixel_formats::Colour Colour8(const XColor& c) {
+  return {static_cast<std::uint8_t>(c.red >> 8), static_cast<std::uint8_t>(c.green >> 8),
+          static_cast<std::uint8_t>(c.blue >> 8)};
+}
 
 }  // namespace
 
@@ -100,15 +62,31 @@ FramePresenter::FramePresenter(Display* display, ::Window window, Visual* visual
     // changed, and it is never installed.
     XWindowAttributes attributes{};
     XGetWindowAttributes(display_, window_, &attributes);
-    ColormapColours colours(display_, attributes.colormap, *visual_);
-    pixel_formats::Visual described{static_cast<pixel_formats::VisualClass>(visual_->c_class),
-                                    visual_->map_entries,
-                                    static_cast<std::uint32_t>(visual_->red_mask),
-                                    static_cast<std::uint32_t>(visual_->green_mask),
-                                    static_cast<std::uint32_t>(visual_->blue_mask)};
+    pixel_formats::ColourSource colours{
+        [&](pixel_formats::Colour want) -> std::optional<pixel_formats::Cell> {
+          XColor c{0,
+                   static_cast<unsigned short>(want.r * 257),
+                   static_cast<unsigned short>(want.g * 257),
+                   static_cast<unsigned short>(want.b * 257),
+                   0,
+                   0};
+          if (!XAllocColor(display_, attributes.colormap, &c)) return std::nullopt;
+          return pixel_formats::Cell{static_cast<std::uint32_t>(c.pixel), Colour8(c)};
+        },
+        [&](std::vector<pixel_formats::Cell>& cells) {
+          std::vector<XColor> all(cells.size());
+          for (std::size_t i = 0; i < cells.size(); ++i) all[i].pixel = cells[i].pixel;
+          XQueryColors(display_, attributes.colormap, all.data(), static_cast<int>(all.size()));
+          for (std::size_t i = 0; i < cells.size(); ++i) cells[i].colour = Colour8(all[i]);
+        }};
     std::string why = "it has no colormap";
     if (attributes.colormap != None || visual_->c_class == TrueColor) {
-      map_ = pixel_formats::MapForVisual(described, colours, why);
+      map_ = pixel_formats::MapForVisual(
+          {static_cast<pixel_formats::VisualClass>(visual_->c_class), visual_->map_entries,
+           static_cast<std::uint32_t>(visual_->red_mask),
+           static_cast<std::uint32_t>(visual_->green_mask),
+           static_cast<std::uint32_t>(visual_->blue_mask)},
+          colours, why);
     }
     if (!map_) {
       char id[32];

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/pixel_formats/pixel_map.h"
-#include "platform/runtime/picture_decoder.h"
-#include "platform/runtime/rgba_image.h"
+#include "platform/runtime/images/picture_decoder.h"
+#include "platform/runtime/images/rgba_image.h"
 
 namespace rivo::x11 {
 

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/front_end/back_end.h"
+
+namespace rivo::front_end {
+
+// The Linux program, on the back end given: takes the signals, parses the options (a bad one
+// ends with its message, the usage and status 1), reads the settings file (saying once what in it
+// is not used), connects, opens the host, then runs the saver on it again at each resize and at
+// SIGUSR1 until it ends. Returns the program's exit status: 0 when it ends as asked (SIGTERM,
+// SIGINT, SIGHUP, its window closed or gone), 1 for an error, with its message on standard error
+// ("rivo: ...") before any window opens.
+int RunProgram(int argc, char** argv, BackEnd& back_end);
+
+}  // namespace rivo::front_end

@@ -1,0 +1,38 @@
+#include "platform/runtime/forms/pixels.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/runtime/forms/control.h"
+#include "platform/runtime/forms/form.h"
+
+namespace rivo::rt {
+
+int TwipsToPixels(double twips, double twips_per_pixel) {
+  double px = std::floor(twips / twips_per_pixel + 0.5);
+  return static_cast<int>(std::clamp(px, -1e9, 1e9));
+}
+
+PixelRect TwipsToPixels(double left, double top, double width, double height,
+                        const ScreenInfo& screen) {
+  return {TwipsToPixels(left, screen.TwipsPerPixelX), TwipsToPixels(top, screen.TwipsPerPixelY),
+          TwipsToPixels(left + width, screen.TwipsPerPixelX),
+          TwipsToPixels(top + height, screen.TwipsPerPixelY)};
+}
+
+PixelRect FormWindowRect(const Form& form, const ScreenInfo& screen) {
+  PixelRect r;
+  r.left = TwipsToPixels(form.Left(), screen.TwipsPerPixelX);
+  r.top = TwipsToPixels(form.Top(), screen.TwipsPerPixelY);
+  r.right = r.left + TwipsToPixels(form.Width(), screen.TwipsPerPixelX);
+  r.bottom = r.top + TwipsToPixels(form.Height(), screen.TwipsPerPixelY);
+  return r;
+}
+
+PixelRect ControlRect(const Control& control, const ScreenInfo& screen) {
+  float x = 0, y = 0;
+  AbsolutePosition(control, x, y);
+  return TwipsToPixels(x, y, control.Width(), control.Height(), screen);
+}
+
+}  // namespace rivo::rt

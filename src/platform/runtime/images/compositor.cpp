@@ -1,0 +1,214 @@
+#include "platform/runtime/images/compositor.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/runtime/forms/controls.h"
+#include "platform/runtime/forms/pixels.h"
+
+namespace rivo::rt {
+namespace {
+
+constexpr std::uint32_t kBlack = 0x000000;
+constexpr std::uint32_t kButtonFace = 0xF0F0F0;  // what the system colours of a form stand for
+// The largest stretched copy kept while covered: a preview window's size with room to spare,
+// far below a full-size picture.
+constexpr std::int64_t kKeepCoveredBytes = 256 * 1024;
+
+}  // namespace
+
+std::uint32_t BackColorRgb(std::int32_t back_color) {
+  auto c = static_cast<std::uint32_t>(back_color);
+  if ((c & 0x80000000u) != 0) return kButtonFace;
+  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+Compositor::PxRect Compositor::ToPixels(double left, double top, double width,
+                                        double height) const {
+  return {TwipsToPixels(left, twips_per_pixel_x_), TwipsToPixels(top, twips_per_pixel_y_),
+          TwipsToPixels(left + width, twips_per_pixel_x_),
+          TwipsToPixels(top + height, twips_per_pixel_y_)};
+}
+
+const RgbaImage& Compositor::Compose(const Form& form, float twips_per_pixel_x,
+                                     float twips_per_pixel_y) {
+  twips_per_pixel_x_ = twips_per_pixel_x;
+  twips_per_pixel_y_ = twips_per_pixel_y;
+  PxRect whole = ToPixels(0, 0, form.ClientWidth(), form.ClientHeight());
+  bool resized =
+      frame_.width != std::max(whole.right, 0) || frame_.height != std::max(whole.bottom, 0);
+  frame_.Resize(std::max(whole.right, 0), std::max(whole.bottom, 0));
+  whole = {0, 0, frame_.width, frame_.height};
+
+  layers_.clear();
+  Collect(form.Children(), 0, 0, whole);
+  PxRect cover = HideCovered();
+  PaintBackground(whole, cover, BackColorRgb(form.BackColor()), resized);
+  KeepPictures();
+  DrawLayers();
+  // A full-size picture decoded only to make a stretched copy is let go again at once.
+  pictures_.EndComposition();
+  return frame_;
+}
+
+// A layer is left out when a single opaque layer in front of it covers it entirely. The largest
+// opaque layer drawn is the cover, returned: the background shows only around it.
+Compositor::PxRect Compositor::HideCovered() {
+  PxRect cover;
+  for (std::size_t i = 0; i < layers_.size(); ++i) {
+    for (std::size_t j = i + 1; j < layers_.size() && !layers_[i].hidden; ++j) {
+      if (layers_[j].opaque && layers_[j].area.Contains(layers_[i].area)) layers_[i].hidden = true;
+    }
+    if (!layers_[i].hidden && layers_[i].opaque && layers_[i].area.Area() > cover.Area()) {
+      cover = layers_[i].area;
+    }
+  }
+  return cover;
+}
+
+// What lies around the cover needs painting only when it may hold something else than the
+// background: the last frame drew there, or had another size, cover or background colour. A
+// slide change thus repaints the picture and leaves the black margins around it alone.
+void Compositor::PaintBackground(const PxRect& whole, const PxRect& cover, std::uint32_t back,
+                                 bool resized) {
+  bool all_inside_cover = true;
+  for (const Layer& layer : layers_) {
+    if (!layer.hidden && !cover.Contains(layer.area)) all_inside_cover = false;
+  }
+  bool background_intact =
+      background_.intact && !resized && background_.cover == cover && background_.rgb == back;
+  if (!background_intact) {
+    if (cover.Empty()) {
+      Fill(whole, back);
+    } else {
+      Fill({whole.left, whole.top, whole.right, cover.top}, back);
+      Fill({whole.left, cover.bottom, whole.right, whole.bottom}, back);
+      Fill({whole.left, cover.top, cover.left, cover.bottom}, back);
+      Fill({cover.right, cover.top, whole.right, cover.bottom}, back);
+    }
+  }
+  background_ = {all_inside_cover, cover, back};
+}
+
+// Lets go of every picture this frame does not need first, so that a slide change never holds
+// the picture that leaves beside the one that comes.
+void Compositor::KeepPictures() {
+  pictures_.BeginComposition();
+  for (const Layer& layer : layers_) {
+    if (!layer.picture) continue;
+    if (layer.stretch_width == 0) {
+      if (!layer.hidden) pictures_.Keep(*layer.picture, 0, 0);
+    } else if (!layer.hidden ||
+               std::int64_t{layer.stretch_width} * layer.stretch_height * 4 <= kKeepCoveredBytes) {
+      // A small stretched copy under another picture is kept for when it shows again: the
+      // preview's six pictures take turns on top, each scaled once instead of at every turn.
+      bool have_copy = pictures_.Keep(*layer.picture, layer.stretch_width, layer.stretch_height);
+      if (!have_copy && !layer.hidden) pictures_.Keep(*layer.picture, 0, 0);
+    }
+  }
+  pictures_.EndComposition();
+}
+
+void Compositor::DrawLayers() {
+  for (const Layer& layer : layers_) {
+    if (layer.hidden) continue;
+    if (!layer.picture) {
+      Fill(layer.area, kBlack);
+    } else if (layer.stretch_width > 0) {
+      Draw(pictures_.Stretched(*layer.picture, layer.stretch_width, layer.stretch_height), layer.x,
+           layer.y, layer.area);
+    } else {
+      Draw(pictures_.Natural(*layer.picture), layer.x, layer.y, layer.area);
+    }
+  }
+}
+
+void Compositor::Collect(const ControlStack& stack, double origin_x, double origin_y,
+                         const PxRect& clip) {
+  const auto& front_to_back = stack.FrontToBack();
+  for (auto it = front_to_back.rbegin(); it != front_to_back.rend(); ++it) {
+    const Control& c = **it;
+    if (!c.Visible()) continue;
+    double left = origin_x + c.Left(), top = origin_y + c.Top();
+    PxRect at = ToPixels(left, top, c.Width(), c.Height());
+    PxRect area{std::max(at.left, clip.left), std::max(at.top, clip.top),
+                std::min(at.right, clip.right), std::min(at.bottom, clip.bottom)};
+    if (area.Empty()) continue;  // a control of size 0, or one outside its container
+
+    if (const auto* box = dynamic_cast<const PictureBox*>(&c)) {
+      // A picture box is a window: it paints its whole area, then its picture, then its images.
+      layers_.push_back({area, 0, 0, nullptr, 0, 0, true, false});
+      if (box->Picture()) AddPicture(*box->Picture(), at, area, false);
+      Collect(c.Children(), left, top, area);
+    } else if (const auto* image = dynamic_cast<const Image*>(&c)) {
+      if (image->Picture()) AddPicture(*image->Picture(), at, area, image->Stretch());
+    } else if (c.IsContainer()) {
+      Collect(c.Children(), left, top, area);
+    }
+  }
+}
+
+void Compositor::AddPicture(const Picture& picture, const PxRect& at, const PxRect& clip,
+                            bool stretch) {
+  Layer layer;
+  layer.picture = &picture;
+  layer.x = at.left;
+  layer.y = at.top;
+  int width = stretch ? at.right - at.left : picture.WidthPx();
+  int height = stretch ? at.bottom - at.top : picture.HeightPx();
+  if (stretch) {
+    layer.stretch_width = width;
+    layer.stretch_height = height;
+  }
+  layer.area = {std::max(clip.left, at.left), std::max(clip.top, at.top),
+                std::min(clip.right, at.left + width), std::min(clip.bottom, at.top + height)};
+  if (layer.area.Empty()) return;
+  // Pictures whose format allows transparency count as see-through and never hide what lies below.
+  layer.opaque = picture.Opaque();
+  layers_.push_back(layer);
+}
+
+void Compositor::Fill(const PxRect& area, std::uint32_t rgb) {
+  auto r = static_cast<std::uint8_t>(rgb >> 16), g = static_cast<std::uint8_t>(rgb >> 8),
+       b = static_cast<std::uint8_t>(rgb);
+  const std::uint8_t pixel[4] = {order_ == PixelOrder::kRgba ? r : b, g,
+                                 order_ == PixelOrder::kRgba ? b : r, 255};
+  if (area.Empty()) return;
+  for (int y = area.top; y < area.bottom; ++y) {
+    std::uint8_t* row = frame_.Row(y) + static_cast<std::size_t>(area.left) * 4;
+    // Fill the first pixel, then double the filled part until the run is done.
+    std::memcpy(row, pixel, 4);
+    std::size_t done = 4, total = static_cast<std::size_t>(area.right - area.left) * 4;
+    while (done < total) {
+      std::size_t n = std::min(done, total - done);
+      std::memcpy(row + done, row, n);
+      done += n;
+    }
+  }
+}
+
+void Compositor::Draw(const Sprite& sprite, int x, int y, const PxRect& area) {
+  const RgbaImage& image = sprite.Image();
+  int top = std::max(area.top, y), bottom = std::min(area.bottom, y + image.height);
+  if (sprite.Opaque()) {
+    int from = std::max(area.left, x), to = std::min(area.right, x + image.width);
+    if (from >= to) return;
+    for (int row = top; row < bottom; ++row) {
+      std::memcpy(frame_.Row(row) + static_cast<std::size_t>(from) * 4, image.At(from - x, row - y),
+                  static_cast<std::size_t>(to - from) * 4);
+    }
+    return;
+  }
+  for (int row = top; row < bottom; ++row) {
+    int sy = row - y;
+    std::uint8_t* dst = frame_.Row(row);
+    for (const OpaqueRun* run = sprite.RunsBegin(sy); run != sprite.RunsEnd(sy); ++run) {
+      int from = std::max(x + run->begin, area.left), to = std::min(x + run->end, area.right);
+      if (from >= to) continue;
+      std::memcpy(dst + static_cast<std::size_t>(from) * 4, image.At(from - x, sy),
+                  static_cast<std::size_t>(to - from) * 4);
+    }
+  }
+}
+
+}  // namespace rivo::rt

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/runtime/forms/form.h"
+#include "platform/runtime/images/picture_cache.h"
+#include "platform/runtime/images/picture_decoder.h"
+#include "platform/runtime/images/rgba_image.h"
+
+namespace rivo::rt {
+
+// A form's back colour as 0xRRGGBB, the colour its background is filled with. The runtime keeps
+// colours as 0x00BBGGRR; values with the high bit set name a system colour. Native controls
+// standing on a form use it too.
+std::uint32_t BackColorRgb(std::int32_t back_color);
+
+// Renders a form's client area into one RGBA frame, the same way for every adapter: the form's
+// background, then its picture boxes and images from the back to the front of their stacking
+// order. A picture box shows its picture at natural size from its top-left corner, clipped to
+// the box, with its own images over it; an image shows its picture at natural size, or scaled to
+// its size when it stretches; transparent pixels let what lies below show through. Native
+// controls (buttons, text boxes and the like) are the adapter's to draw.
+//
+// Only what can be seen is decoded and drawn: a layer that an opaque layer in front of it covers
+// entirely is skipped, so six stacked full-screen pictures cost one picture, not six. And only
+// what can have changed is painted: the background around the largest opaque layer is left as
+// the last frame painted it when nothing else was drawn there.
+class Compositor {
+ public:
+  // Frames come out in the decoder's byte order (PictureDecoder::Order).
+  explicit Compositor(PictureDecoder& decoder) : pictures_(decoder), order_(decoder.Order()) {}
+
+  // Composes the form at the screen's twips per pixel. The frame stays valid until the next call.
+  const RgbaImage& Compose(const Form& form, float twips_per_pixel_x, float twips_per_pixel_y);
+  const RgbaImage& Frame() const { return frame_; }
+  const PictureCache& Pictures() const { return pictures_; }
+  PictureCache& Pictures() { return pictures_; }
+
+ private:
+  struct PxRect {
+    int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+    bool Empty() const { return right <= left || bottom <= top; }
+    std::int64_t Area() const {
+      return Empty() ? 0 : std::int64_t{right - left} * std::int64_t{bottom - top};
+    }
+    bool operator==(const PxRect&) const = default;
+    bool Contains(const PxRect& o) const {
+      return left <= o.left && top <= o.top && right >= o.right && bottom >= o.bottom;
+    }
+  };
+  // One thing to draw: a black fill of `area`, or a picture whose top-left corner lies at (x, y),
+  // clipped to `area`.
+  struct Layer {
+    PxRect area;
+    int x = 0, y = 0;
+    const Picture* picture = nullptr;
+    int stretch_width = 0, stretch_height = 0;  // 0: natural size
+    bool opaque = false;                        // every pixel of `area` ends up opaque
+    bool hidden = false;                        // covered by an opaque layer in front of it
+  };
+
+  // The steps of Compose, in order.
+  void Collect(const ControlStack& stack, double origin_x, double origin_y, const PxRect& clip);
+  PxRect HideCovered();
+  void PaintBackground(const PxRect& whole, const PxRect& cover, std::uint32_t back, bool resized);
+  void KeepPictures();
+  void DrawLayers();
+  void AddPicture(const Picture& picture, const PxRect& at, const PxRect& clip, bool stretch);
+  void Fill(const PxRect& area, std::uint32_t rgb);
+  void Draw(const Sprite& sprite, int x, int y, const PxRect& area);
+  PxRect ToPixels(double left, double top, double width, double height) const;
+
+  PictureCache pictures_;
+  PixelOrder order_;
+  RgbaImage frame_;
+  std::vector<Layer> layers_;  // back to front; kept between frames for its capacity
+  // What the frame holds around the last frame's cover: `intact` when nothing but the background
+  // colour `rgb` was painted there.
+  struct Background {
+    bool intact = false;
+    PxRect cover;
+    std::uint32_t rgb = 0;
+  } background_;
+  double twips_per_pixel_x_ = 15;
+  double twips_per_pixel_y_ = 15;
+};
+
+}  // namespace rivo::rt

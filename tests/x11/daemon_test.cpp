@@ -11,8 +11,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <thread>
 
 #include "x_session.h"
 
@@ -20,16 +18,6 @@ namespace rivo::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds within) {
-  auto deadline = Clock::now() + within;
-  do {
-    if (condition()) return true;
-    std::this_thread::sleep_for(100ms);
-  } while (Clock::now() < deadline);
-  return condition();
-}
 
 // Processes by id and command line, for a message.
 std::string Described(const std::vector<int>& pids) {
@@ -45,12 +33,6 @@ bool IsZombie(int pid) {
   std::getline(in, line);
   auto close = line.rfind(')');
   return close != std::string::npos && line.size() > close + 2 && line[close + 2] == 'Z';
-}
-
-// The screen shows this slideshow frame, but for a logo: fewer than 5 % of its pixels differ.
-bool Shows(Display* display, ::Window root, const rt::RgbaImage& frame) {
-  long differing = DifferingPixels(WindowPixels(display, root), frame);
-  return differing < static_cast<long>(frame.width) * frame.height / 20;
 }
 
 // The daemon refuses to run as root: it runs as nobody, with a throwaway home.
@@ -90,9 +72,9 @@ class Daemon : public ::testing::Test {
       EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).empty(); }, kPatience))
           << "still running: " << Described(RivoProcesses(screen_->Name()));
     }
-    // The session helpers that the daemon's programs started with the throwaway home (a settings
-    // program's accessibility bus and its message buses, say) outlive them, as they do in a
-    // desktop session. The session was the test's, so they are ended with it.
+    // Session helpers that the daemon's programs started with the throwaway home (with a session
+    // bus, a settings program's accessibility bus and its message buses) outlive them, as they do
+    // in a desktop session. The session was the test's, so they are ended with it.
     if (!home_.empty()) {
       std::vector<int> helpers = ProcessesWithEnvironment("HOME", home_);
       for (int pid : helpers) kill(pid, SIGTERM);
@@ -119,7 +101,12 @@ class Daemon : public ::testing::Test {
   }
 
   std::map<std::string, std::string> Env() const {
-    return {{"DISPLAY", screen_->Name()}, {"HOME", home_}, {"XSCREENSAVER_WINDOW", ""}};
+    // No session bus: the settings program would otherwise start one for the test's display
+    // (dbus-launch --autolaunch), which outlives it.
+    return {{"DISPLAY", screen_->Name()},
+            {"HOME", home_},
+            {"XSCREENSAVER_WINDOW", ""},
+            {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}};
   }
 
   int Command(const std::string& what) {

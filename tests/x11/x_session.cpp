@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -42,7 +43,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 // Starts a program that dies with the test program, whatever ends that: no virtual screen or
 // rivo is ever left behind.
 int Spawn(const std::vector<std::string>& argv_in, const std::vector<std::string>& env_in,
-          int stdout_fd, int stderr_fd) {
+          int stdout_fd, int stderr_fd, bool own_group = false) {
   std::vector<std::string> argv = argv_in, env = env_in;
   std::vector<char*> args = Pointers(argv), vars = Pointers(env);
   pid_t parent = getpid();
@@ -51,6 +52,7 @@ int Spawn(const std::vector<std::string>& argv_in, const std::vector<std::string
   if (pid == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
+    if (own_group) setpgid(0, 0);
     int in = open("/dev/null", O_RDONLY);
     dup2(in, 0);
     if (stdout_fd >= 0) dup2(stdout_fd, 1);
@@ -90,17 +92,50 @@ int Channel(unsigned long pixel, unsigned long mask) {
   return bits >= 8 ? static_cast<int>(v >> (bits - 8)) : static_cast<int>(v << (8 - bits));
 }
 
+// The image's pixels in the colours the colormap gives them: every visual but the common true
+// colour one shows its pixels through its colormap.
+void ColormapPixels(Display* display, Colormap colormap, XImage& image, rt::RgbaImage& out) {
+  std::map<unsigned long, XColor> colours;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x)
+      colours[XGetPixel(&image, x, y)].pixel = XGetPixel(&image, x, y);
+  }
+  std::vector<XColor> all;
+  for (auto& [pixel, colour] : colours) all.push_back(colour);
+  for (std::size_t i = 0; i < all.size(); i += 4096) {  // a request of a few kilobytes each
+    XQueryColors(display, colormap, all.data() + i,
+                 static_cast<int>(std::min<std::size_t>(4096, all.size() - i)));
+  }
+  for (const XColor& c : all) colours[c.pixel] = c;
+  for (int y = 0; y < image.height; ++y) {
+    std::uint8_t* row = out.Row(y);
+    for (int x = 0; x < image.width; ++x) {
+      const XColor& c = colours[XGetPixel(&image, x, y)];
+      row[x * 4 + 0] = static_cast<std::uint8_t>(c.red >> 8);
+      row[x * 4 + 1] = static_cast<std::uint8_t>(c.green >> 8);
+      row[x * 4 + 2] = static_cast<std::uint8_t>(c.blue >> 8);
+      row[x * 4 + 3] = 255;
+    }
+  }
+}
+
 }  // namespace
 
 // --- VirtualScreen ---
 
-VirtualScreen::VirtualScreen(int width, int height, const std::vector<std::string>& options) {
+VirtualScreen::VirtualScreen(int width, int height, const std::vector<std::string>& options,
+                             int depth) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe");
   std::vector<std::string> argv = {
-      "Xvfb",      "-displayfd", std::to_string(fds[1]),
-      "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
-      "-nolisten", "tcp"};
+      "Xvfb",
+      "-displayfd",
+      std::to_string(fds[1]),
+      "-screen",
+      "0",
+      std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth),
+      "-nolisten",
+      "tcp"};
   argv.insert(argv.end(), options.begin(), options.end());
   int null_fd = open("/dev/null", O_WRONLY);
   pid_ = Spawn(argv, Environment({}), null_fd, null_fd);
@@ -178,21 +213,29 @@ VirtualScreen::~VirtualScreen() {
 // --- Process ---
 
 Process::Process(const std::vector<std::string>& argv,
-                 const std::map<std::string, std::string>& env) {
+                 const std::map<std::string, std::string>& env, bool own_group)
+    : own_group_(own_group) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-  pid_ = Spawn(argv, Environment(env), -1, fds[1]);
+  pid_ = Spawn(argv, Environment(env), -1, fds[1], own_group);
+  // Set from both sides, so that the group exists before either goes on.
+  if (own_group) setpgid(pid_, pid_);
   close(fds[1]);
   stderr_fd_ = fds[0];
   fcntl(stderr_fd_, F_SETFL, O_NONBLOCK);
 }
 
 Process::~Process() {
+  if (own_group_) SignalGroup(SIGKILL);
   if (Running()) {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
   close(stderr_fd_);
+}
+
+void Process::SignalGroup(int signal) {
+  if (own_group_) kill(-pid_, signal);
 }
 
 bool Process::Running() {
@@ -244,6 +287,10 @@ Rivo::Rivo(const std::vector<std::string>& args, const std::map<std::string, std
     : Process(RivoArgv(args), env) {}
 
 std::vector<int> RivoProcesses(const std::string& display) {
+  return ProgramProcesses(RIVO_PROGRAM, display);
+}
+
+std::vector<int> ProgramProcesses(const std::string& path, const std::string& display) {
   std::vector<int> pids;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
@@ -251,7 +298,7 @@ std::vector<int> RivoProcesses(const std::string& display) {
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     std::error_code link_error;
     auto exe = std::filesystem::read_symlink(entry.path() / "exe", link_error);
-    if (link_error || exe != std::filesystem::path(RIVO_PROGRAM)) continue;
+    if (link_error || exe != std::filesystem::path(path)) continue;
     int pid = std::stoi(name);
     // A program on another screen of the display has ":N.S".
     std::string its = EnvironmentOf(pid, "DISPLAY");
@@ -297,6 +344,11 @@ rt::RgbaImage WindowPixels(Display* display, ::Window window) {
                             static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
   if (!image) return out;
   out.Resize(a.width, a.height);
+  if (a.visual->c_class != TrueColor || std::popcount(a.visual->green_mask) != 8) {
+    ColormapPixels(display, a.colormap, *image, out);
+    XDestroyImage(image);
+    return out;
+  }
   for (int y = 0; y < a.height; ++y) {
     std::uint8_t* row = out.Row(y);
     for (int x = 0; x < a.width; ++x) {
@@ -348,6 +400,20 @@ long WaitForLogoOn(Display* display, ::Window window, const rt::RgbaImage& witho
     std::this_thread::sleep_for(50ms);
   } while (Clock::now() < deadline);
   return differing;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds within) {
+  auto deadline = Clock::now() + within;
+  do {
+    if (condition()) return true;
+    std::this_thread::sleep_for(100ms);
+  } while (Clock::now() < deadline);
+  return condition();
+}
+
+bool Shows(Display* display, ::Window window, const rt::RgbaImage& frame) {
+  long differing = DifferingPixels(WindowPixels(display, window), frame);
+  return differing < static_cast<long>(frame.width) * frame.height / 20;
 }
 
 rt::RgbaImage ComposedFrame(int width, int height, int ticks, int interval_s) {

@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,11 +21,11 @@ namespace rivo::testing {
 inline constexpr std::chrono::seconds kPatience{30};
 
 // An Xvfb server on the first free display, stopped when this goes. `options` are extra server
-// options, such as "-extension MIT-SHM".
+// options, such as "-extension MIT-SHM"; `depth` is the screen's bits per pixel.
 class VirtualScreen {
  public:
   explicit VirtualScreen(int width = 1024, int height = 768,
-                         const std::vector<std::string>& options = {});
+                         const std::vector<std::string>& options = {}, int depth = 24);
   ~VirtualScreen();
   VirtualScreen(const VirtualScreen&) = delete;
   VirtualScreen& operator=(const VirtualScreen&) = delete;
@@ -45,10 +46,13 @@ class VirtualScreen {
 };
 
 // A program started with arguments and changes to its environment (an empty value unsets the
-// variable). Ended with SIGKILL if still running when this goes.
+// variable). Ended with SIGKILL if still running when this goes. With `own_group` it leads a
+// process group of its own, and everything still in that group is killed with it: a host and
+// the helpers it starts.
 class Process {
  public:
-  Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env);
+  Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+          bool own_group = false);
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
@@ -60,9 +64,12 @@ class Process {
   bool Running();
   // What the program wrote to standard error so far (all of it once it ended).
   std::string Errors();
+  // Sends `signal` to every process of the program's own group.
+  void SignalGroup(int signal);
 
  private:
   int pid_ = -1;
+  bool own_group_ = false;
   int stderr_fd_ = -1;
   std::string errors_;
   std::optional<int> status_;
@@ -77,6 +84,8 @@ class Rivo : public Process {
 // The ids of the running processes of the rivo program of this build on this display (":N"):
 // other tests run theirs on displays of their own at the same time.
 std::vector<int> RivoProcesses(const std::string& display);
+// The same for the program at `path` (as the process sees it, inside its mount namespace).
+std::vector<int> ProgramProcesses(const std::string& path, const std::string& display);
 // The ids of the running processes whose environment has NAME=VALUE.
 std::vector<int> ProcessesWithEnvironment(const std::string& name, const std::string& value);
 // A process's environment variable, empty when it is not set or the process is gone.
@@ -84,7 +93,8 @@ std::string EnvironmentOf(int pid, const std::string& name);
 // A process's command line, its arguments separated by blanks.
 std::string CommandLineOf(int pid);
 
-// The window's pixels as R, G, B, A (alpha 255) from XGetImage.
+// The window's pixels as R, G, B, A (alpha 255) from XGetImage, in the colours its colormap
+// shows them.
 rt::RgbaImage WindowPixels(Display* display, ::Window window);
 // How many pixels of the two images differ; every pixel when the sizes differ.
 long DifferingPixels(const rt::RgbaImage& a, const rt::RgbaImage& b);
@@ -95,6 +105,11 @@ long WaitForPixels(Display* display, ::Window window, const rt::RgbaImage& expec
 // than a tenth of them. Returns the differing pixels at the end.
 long WaitForLogoOn(Display* display, ::Window window, const rt::RgbaImage& without_logo,
                    std::chrono::milliseconds within);
+
+// Whether `condition` holds within the time; it is checked every 100 ms and once at the end.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds within);
+// The window shows this slideshow frame, but for a logo: fewer than 5 % of its pixels differ.
+bool Shows(Display* display, ::Window window, const rt::RgbaImage& frame);
 
 // The frame the saver composes for a window of this size, as the headless desktop renders it:
 // the full-screen slideshow from 800 x 600 on, the preview below; logos off; after `ticks` ticks

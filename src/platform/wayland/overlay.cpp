@@ -1,0 +1,442 @@
+#include "platform/wayland/overlay.h"
+
+#include <poll.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "viewporter-client-protocol.h"
+// The layer shell's header names an argument `namespace`.
+#define namespace name_space
+#include "wlr-layer-shell-unstable-v1-client-protocol.h"
+#undef namespace
+#include "xdg-output-unstable-v1-client-protocol.h"
+
+namespace rivo::wayland {
+
+struct Overlay::Output {
+  Overlay* overlay = nullptr;
+  std::uint32_t global = 0;
+  wl_output* output = nullptr;
+  zxdg_output_v1* xdg = nullptr;
+  std::string name;
+  int mode_width = 0, mode_height = 0, transform = 0, scale = 1;
+  wl_surface* surface = nullptr;
+  zwlr_layer_surface_v1* layer = nullptr;
+  wp_viewport* viewport = nullptr;
+  int width = 0, height = 0;  // the surface's logical size, as the compositor configured it
+
+  // The output's real pixels, upright: a rotated output's mode is the panel's, turned.
+  Size Pixels() const {
+    if (mode_width <= 0) return {width * scale, height * scale};
+    return transform % 2 ? Size{mode_height, mode_width} : Size{mode_width, mode_height};
+  }
+  void Uncover() {
+    if (viewport) wp_viewport_destroy(viewport);
+    if (layer) zwlr_layer_surface_v1_destroy(layer);
+    if (surface) wl_surface_destroy(surface);
+    viewport = nullptr, layer = nullptr, surface = nullptr, width = height = 0;
+  }
+  ~Output() {
+    Uncover();
+    if (xdg) zxdg_output_v1_destroy(xdg);
+    wl_output_destroy(output);
+  }
+};
+
+namespace {
+
+template <typename T>
+T* Bind(wl_registry* registry, std::uint32_t global, const wl_interface& interface,
+        std::uint32_t version) {
+  return static_cast<T*>(wl_registry_bind(registry, global, &interface, version));
+}
+
+// Rows [first, last) of the frame that differ from `pixels`, an image of the same size.
+std::pair<int, int> ChangedRows(const rt::RgbaImage& frame, const std::uint8_t* pixels) {
+  int first = 0, last = frame.height;
+  auto same = [&](int y) {
+    return !std::memcmp(frame.Row(y), pixels + y * frame.Stride(), frame.Stride());
+  };
+  while (first < last && same(first)) ++first;
+  while (last > first && same(last - 1)) --last;
+  return {first, last};
+}
+
+}  // namespace
+
+Overlay::Overlay(const std::string& output_name, InputSink& input)
+    : input_(input), wanted_(output_name) {
+  display_ = wl_display_connect(nullptr);
+  if (!display_) {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    throw std::runtime_error(std::string("cannot connect to the Wayland display '") +
+                             (name && *name ? name : "wayland-0") + "'");
+  }
+  registry_ = wl_display_get_registry(display_);
+  static const wl_registry_listener globals = {
+      .global =
+          [](void* data, wl_registry* registry, std::uint32_t global, const char* interface,
+             std::uint32_t version) {
+            auto* self = static_cast<Overlay*>(data);
+            std::string_view name = interface;
+            if (name == wl_compositor_interface.name) {
+              self->compositor_ = Bind<wl_compositor>(registry, global, wl_compositor_interface, 4);
+            } else if (name == wl_shm_interface.name) {
+              self->shm_ = Bind<wl_shm>(registry, global, wl_shm_interface, 1);
+            } else if (name == zwlr_layer_shell_v1_interface.name) {
+              self->layer_shell_ =
+                  Bind<zwlr_layer_shell_v1>(registry, global, zwlr_layer_shell_v1_interface, 1);
+            } else if (name == wp_viewporter_interface.name) {
+              self->viewporter_ = Bind<wp_viewporter>(registry, global, wp_viewporter_interface, 1);
+            } else if (name == zxdg_output_manager_v1_interface.name && version >= 2) {
+              self->xdg_outputs_ = Bind<zxdg_output_manager_v1>(
+                  registry, global, zxdg_output_manager_v1_interface, 2);
+            } else if (name == wl_seat_interface.name && !self->seat_) {
+              self->seat_ = Bind<wl_seat>(registry, global, wl_seat_interface, 1);
+              static const wl_seat_listener seat = {
+                  .capabilities = [](void* d, wl_seat*,
+                                     std::uint32_t caps) { static_cast<Overlay*>(d)->Seat(caps); },
+                  .name = nullptr};
+              wl_seat_add_listener(self->seat_, &seat, self);
+            } else if (name == wl_output_interface.name && version >= 2) {
+              self->AddOutput(global, version);
+            }
+          },
+      .global_remove =
+          [](void* data, wl_registry*, std::uint32_t global) {
+            auto* self = static_cast<Overlay*>(data);
+            for (auto& o : self->outputs_) {
+              if (o->global == global) return self->Forget(*o);
+            }
+          }};
+  wl_registry_add_listener(registry_, &globals, this);
+  Dispatched(wl_display_roundtrip(display_));
+
+  const char* missing = !compositor_ || !shm_ ? "a compositor"
+                        : !layer_shell_       ? "the layer shell (wlr-layer-shell)"
+                        : !viewporter_        ? "the viewporter"
+                                              : nullptr;
+  if (missing) {
+    throw std::runtime_error(std::string("the Wayland compositor offers no ") + missing +
+                             ": --overlay needs one that does, such as sway");
+  }
+  Dispatched(wl_display_roundtrip(display_));  // the outputs' names and modes
+  if (!wanted_.empty() && !Slideshow()) {
+    std::string names;
+    for (auto& o : outputs_) names += (names.empty() ? "" : ", ") + o->name;
+    throw std::runtime_error("there is no output '" + wanted_ +
+                             "' (outputs: " + (names.empty() ? "none" : names) + ")");
+  }
+  // One black pixel is stretched over each black output. It is the corner of a 2 x 2 buffer, so
+  // that a compositor whose scaling overshoots the last row still finds black there.
+  black_ = ShmBuffer::Make(shm_, 2, 2);
+  if (!black_) throw std::runtime_error("cannot make a shared-memory buffer");
+  std::memset(black_->Pixels(), 0, 16);
+  covering_ = true;
+  for (auto& o : outputs_) Cover(*o);
+  wl_display_flush(display_);
+}
+
+Overlay::~Overlay() {
+  buffers_.clear();
+  black_.reset();
+  outputs_.clear();
+  if (keyboard_) wl_keyboard_destroy(keyboard_);
+  if (pointer_) wl_pointer_destroy(pointer_);
+  if (seat_) wl_seat_destroy(seat_);
+  if (xdg_outputs_) zxdg_output_manager_v1_destroy(xdg_outputs_);
+  if (viewporter_) wp_viewporter_destroy(viewporter_);
+  if (layer_shell_) zwlr_layer_shell_v1_destroy(layer_shell_);
+  if (shm_) wl_shm_destroy(shm_);
+  if (compositor_) wl_compositor_destroy(compositor_);
+  if (registry_) wl_registry_destroy(registry_);
+  if (display_) wl_display_disconnect(display_);
+}
+
+void Overlay::AddOutput(std::uint32_t global, std::uint32_t version) {
+  auto o = std::make_unique<Output>();
+  o->overlay = this;
+  o->global = global;
+  o->output = Bind<wl_output>(registry_, global, wl_output_interface, std::min(version, 2u));
+  static const wl_output_listener output = {
+      .geometry = [](void* d, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                     std::int32_t, const char*, const char*,
+                     std::int32_t transform) { static_cast<Output*>(d)->transform = transform; },
+      .mode =
+          [](void* d, wl_output*, std::uint32_t flags, std::int32_t w, std::int32_t h,
+             std::int32_t) {
+            if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
+            static_cast<Output*>(d)->mode_width = w;
+            static_cast<Output*>(d)->mode_height = h;
+          },
+      .done = [](void*, wl_output*) {},
+      .scale = [](void* d, wl_output*, std::int32_t s) { static_cast<Output*>(d)->scale = s; },
+      .name = nullptr,
+      .description = nullptr};
+  wl_output_add_listener(o->output, &output, o.get());
+  if (xdg_outputs_) {
+    o->xdg = zxdg_output_manager_v1_get_xdg_output(xdg_outputs_, o->output);
+    static const zxdg_output_v1_listener xdg = {
+        .logical_position = [](void*, zxdg_output_v1*, std::int32_t, std::int32_t) {},
+        .logical_size = [](void*, zxdg_output_v1*, std::int32_t, std::int32_t) {},
+        .done = [](void*, zxdg_output_v1*) {},
+        .name = [](void* d, zxdg_output_v1*,
+                   const char* name) { static_cast<Output*>(d)->name = name; },
+        .description = [](void*, zxdg_output_v1*, const char*) {}};
+    zxdg_output_v1_add_listener(o->xdg, &xdg, o.get());
+  }
+  outputs_.push_back(std::move(o));
+  if (covering_) Cover(*outputs_.back());
+}
+
+void Overlay::Cover(Output& o) {
+  o.surface = wl_compositor_create_surface(compositor_);
+  o.viewport = wp_viewporter_get_viewport(viewporter_, o.surface);
+  o.layer = zwlr_layer_shell_v1_get_layer_surface(layer_shell_, o.surface, o.output,
+                                                  ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "rivo");
+  zwlr_layer_surface_v1_set_anchor(
+      o.layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                   ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+  zwlr_layer_surface_v1_set_exclusive_zone(o.layer, -1);         // over panels too, moving nothing
+  zwlr_layer_surface_v1_set_keyboard_interactivity(o.layer, 1);  // exclusive: keys come here
+  static const zwlr_layer_surface_v1_listener layer = {
+      .configure =
+          [](void* d, zwlr_layer_surface_v1*, std::uint32_t serial, std::uint32_t w,
+             std::uint32_t h) {
+            auto* out = static_cast<Output*>(d);
+            out->overlay->Configured(*out, serial, w, h);
+          },
+      .closed =
+          [](void* d, zwlr_layer_surface_v1*) {
+            auto* out = static_cast<Output*>(d);
+            out->overlay->Forget(*out);
+          }};
+  zwlr_layer_surface_v1_add_listener(o.layer, &layer, &o);
+  wl_surface_commit(o.surface);
+}
+
+void Overlay::Configured(Output& o, std::uint32_t serial, std::uint32_t width,
+                         std::uint32_t height) {
+  zwlr_layer_surface_v1_ack_configure(o.layer, serial);
+  if (o.width == static_cast<int>(width) && o.height == static_cast<int>(height)) return;
+  o.width = static_cast<int>(width);
+  o.height = static_cast<int>(height);
+  wp_viewport_set_destination(o.viewport, o.width, o.height);
+  if (&o == Slideshow()) {
+    if (displayed_) wl_surface_commit(o.surface);  // the new size; the frame follows if it changed
+    return;
+  }
+  // A black output is drawn once for each size the compositor gives it.
+  wp_viewport_set_source(o.viewport, 0, 0, wl_fixed_from_int(1), wl_fixed_from_int(1));
+  wl_surface_attach(o.surface, black_->Buffer(), 0, 0);
+  wl_surface_damage_buffer(o.surface, 0, 0, 1, 1);
+  wl_surface_commit(o.surface);
+}
+
+void Overlay::Forget(Output& o) {
+  if (pointer_over_ == &o) pointer_over_ = nullptr;
+  if (slideshow_ == &o) {
+    slideshow_ = nullptr;
+    buffers_.clear();
+    displayed_ = nullptr;
+  }
+  if (shown_on_ == &o) shown_on_ = nullptr;
+  std::erase_if(outputs_, [&](const auto& p) { return p.get() == &o; });
+}
+
+Overlay::Output* Overlay::Slideshow() {
+  // The output named for it, else the first one left; a run waits for it to be configured.
+  if (slideshow_) return slideshow_;
+  for (auto& o : outputs_) {
+    if (!wanted_.empty() && o->name == wanted_) return slideshow_ = o.get();
+  }
+  if (!wanted_.empty() && !covering_) return nullptr;
+  for (auto& o : outputs_) {
+    if (!covering_ || o->layer) return slideshow_ = o.get();
+  }
+  return nullptr;
+}
+
+std::optional<Overlay::Size> Overlay::WaitForSlideshow(int other_fd) {
+  for (;;) {
+    if (Output* o = Slideshow(); o && o->width > 0) {
+      shown_on_ = o;
+      shown_size_ = o->Pixels();
+      return shown_size_;
+    }
+    if (Wait(-1, other_fd)) return std::nullopt;
+  }
+}
+
+bool Overlay::SlideshowMoved() const {
+  return slideshow_ != shown_on_ || (slideshow_ && slideshow_->Pixels() != shown_size_);
+}
+
+bool Overlay::Show(const rt::RgbaImage& frame) {
+  Output* o = Slideshow();
+  if (!o || !o->width || SlideshowMoved() || Size{frame.width, frame.height} != shown_size_) {
+    return true;  // a new run comes for the new size
+  }
+  std::erase_if(buffers_, [&](const auto& b) {
+    return b->Width() != frame.width || b->Height() != frame.height;
+  });
+  // The buffer on screen when the compositor let it go, else the other one, made when first
+  // needed: a compositor that reads a buffer until the next commit gets a second.
+  ShmBuffer* target = displayed_ && !displayed_->Busy() ? displayed_ : nullptr;
+  for (auto& b : buffers_) {
+    if (!target && !b->Busy()) target = b.get();
+  }
+  if (!target && buffers_.size() >= 2) return false;
+  std::pair<int, int> copy{0, frame.height};
+  if (!target) {
+    auto made = ShmBuffer::Make(shm_, frame.width, frame.height);
+    if (!made) throw std::runtime_error("cannot make a shared-memory buffer");
+    target = buffers_.emplace_back(std::move(made)).get();
+  } else {
+    copy = ChangedRows(frame, target->Pixels());
+  }
+  std::pair<int, int> damage = copy;
+  if (displayed_ && displayed_ != target) {
+    auto [first, last] = ChangedRows(frame, displayed_->Pixels());
+    damage =
+        first >= last ? copy : std::pair{std::min(first, copy.first), std::max(last, copy.second)};
+  } else if (!displayed_) {
+    damage = {0, frame.height};
+  }
+  if (copy.first < copy.second) {
+    std::memcpy(target->Pixels() + copy.first * frame.Stride(), frame.Row(copy.first),
+                (copy.second - copy.first) * frame.Stride());
+  }
+  if (target == displayed_ && damage.first >= damage.second) return true;
+  if (!displayed_) wp_viewport_set_source(o->viewport, -1, -1, -1, -1);  // was black, maybe
+  wl_surface_attach(o->surface, target->Buffer(), 0, 0);
+  if (damage.first < damage.second) {
+    wl_surface_damage_buffer(o->surface, 0, damage.first, frame.width,
+                             damage.second - damage.first);
+  }
+  wl_surface_commit(o->surface);
+  target->Attached();
+  displayed_ = target;
+  return true;
+}
+
+bool Overlay::Wait(int timeout_ms, int other_fd) {
+  while (wl_display_prepare_read(display_) != 0) Dispatched(wl_display_dispatch_pending(display_));
+  if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
+    wl_display_cancel_read(display_);
+    Dispatched(-1);
+  }
+  pollfd fds[2] = {{wl_display_get_fd(display_), POLLIN, 0}, {other_fd, POLLIN, 0}};
+  if (poll(fds, other_fd >= 0 ? 2 : 1, timeout_ms) > 0 && (fds[0].revents & POLLIN)) {
+    Dispatched(wl_display_read_events(display_));
+  } else {
+    wl_display_cancel_read(display_);
+  }
+  if (fds[0].revents & (POLLERR | POLLHUP)) Dispatched(-1);
+  Dispatched(wl_display_dispatch_pending(display_));
+  wl_display_flush(display_);
+  return other_fd >= 0 && (fds[1].revents & POLLIN);
+}
+
+void Overlay::Dispatched(int result) {
+  if (result < 0 || wl_display_get_error(display_)) {
+    throw std::runtime_error("the Wayland compositor went away");
+  }
+}
+
+void Overlay::HideCursor(bool hidden) {
+  cursor_hidden_ = hidden;
+  if (pointer_ && pointer_over_ && hidden)
+    wl_pointer_set_cursor(pointer_, pointer_serial_, nullptr, 0, 0);
+}
+
+void Overlay::Seat(std::uint32_t caps) {
+  // Devices come and go with the seat's capabilities: a keyboard plugged in later ends it too.
+  if ((caps & WL_SEAT_CAPABILITY_KEYBOARD) && !keyboard_) {
+    keyboard_ = wl_seat_get_keyboard(seat_);
+    static const wl_keyboard_listener keys = {
+        .keymap = [](void*, wl_keyboard*, std::uint32_t, std::int32_t fd,
+                     std::uint32_t) { close(fd); },
+        // The keys held down as the saver takes the focus are not pressed at it.
+        .enter = [](void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {},
+        .leave = [](void*, wl_keyboard*, std::uint32_t, wl_surface*) {},
+        .key =
+            [](void* d, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
+               std::uint32_t state) {
+              if (state == WL_KEYBOARD_KEY_STATE_PRESSED)
+                static_cast<Overlay*>(d)->input_.KeyPressed(key);
+            },
+        .modifiers = [](void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t,
+                        std::uint32_t, std::uint32_t) {},
+        .repeat_info = nullptr};
+    wl_keyboard_add_listener(keyboard_, &keys, this);
+  } else if (!(caps & WL_SEAT_CAPABILITY_KEYBOARD) && keyboard_) {
+    wl_keyboard_destroy(keyboard_);
+    keyboard_ = nullptr;
+  }
+  if ((caps & WL_SEAT_CAPABILITY_POINTER) && !pointer_) {
+    pointer_ = wl_seat_get_pointer(seat_);
+    static const wl_pointer_listener pointer = {
+        .enter =
+            [](void* d, wl_pointer*, std::uint32_t serial, wl_surface* s, wl_fixed_t x,
+               wl_fixed_t y) {
+              auto* self = static_cast<Overlay*>(d);
+              self->pointer_serial_ = serial;
+              self->HideCursor(self->cursor_hidden_);
+              self->PointerAt(s, wl_fixed_to_double(x), wl_fixed_to_double(y));
+            },
+        .leave = [](void* d, wl_pointer*, std::uint32_t,
+                    wl_surface*) { static_cast<Overlay*>(d)->pointer_over_ = nullptr; },
+        .motion =
+            [](void* d, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
+              auto* self = static_cast<Overlay*>(d);
+              if (self->pointer_over_) {
+                self->PointerAt(self->pointer_over_->surface, wl_fixed_to_double(x),
+                                wl_fixed_to_double(y));
+              }
+            },
+        .button =
+            [](void* d, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t button,
+               std::uint32_t state) {
+              auto* self = static_cast<Overlay*>(d);
+              if (self->pointer_over_ && state == WL_POINTER_BUTTON_STATE_PRESSED) {
+                self->input_.ButtonPressed(self->pointer_over_ == self->slideshow_, button,
+                                           self->pointer_x_, self->pointer_y_);
+              }
+            },
+        .axis = [](void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {},
+        .frame = nullptr,
+        .axis_source = nullptr,
+        .axis_stop = nullptr,
+        .axis_discrete = nullptr,
+        .axis_value120 = nullptr};
+    wl_pointer_add_listener(pointer_, &pointer, this);
+  } else if (!(caps & WL_SEAT_CAPABILITY_POINTER) && pointer_) {
+    wl_pointer_destroy(pointer_);
+    pointer_ = nullptr;
+    pointer_over_ = nullptr;
+  }
+}
+
+void Overlay::PointerAt(wl_surface* surface, double x, double y) {
+  pointer_over_ = nullptr;
+  for (auto& o : outputs_) {
+    if (o->surface == surface) pointer_over_ = o.get();
+  }
+  if (!pointer_over_) return;
+  bool on_slideshow = pointer_over_ == slideshow_ && pointer_over_->width > 0;
+  if (on_slideshow) {
+    Size px = pointer_over_->Pixels();
+    pointer_x_ = static_cast<float>(x * px.width / pointer_over_->width);
+    pointer_y_ = static_cast<float>(y * px.height / pointer_over_->height);
+  }
+  input_.PointerMoved(on_slideshow, pointer_x_, pointer_y_);
+}
+
+}  // namespace rivo::wayland

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+struct wl_buffer;
+struct wl_shm;
+
+namespace rivo::wayland {
+
+// A wl_shm buffer of 32-bit pixels (XRGB8888: B, G, R, X in memory) in a file of its own, mapped
+// for writing. Busy from the moment it is attached until the compositor releases it.
+class ShmBuffer {
+ public:
+  // Nullptr when the memory cannot be had.
+  static std::unique_ptr<ShmBuffer> Make(wl_shm* shm, int width, int height);
+  ~ShmBuffer();
+  ShmBuffer(const ShmBuffer&) = delete;
+  ShmBuffer& operator=(const ShmBuffer&) = delete;
+
+  wl_buffer* Buffer() const { return buffer_; }
+  std::uint8_t* Pixels() const { return pixels_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Busy() const { return busy_; }
+  void Attached() { busy_ = true; }
+
+ private:
+  ShmBuffer() = default;
+  wl_buffer* buffer_ = nullptr;
+  std::uint8_t* pixels_ = nullptr;
+  std::size_t bytes_ = 0;
+  int width_ = 0, height_ = 0;
+  bool busy_ = false;
+};
+
+}  // namespace rivo::wayland

@@ -70,8 +70,7 @@ std::pair<int, int> ChangedRows(const rt::RgbaImage& frame, const std::uint8_t* 
 
 }  // namespace
 
-Overlay::Overlay(const std::string& output_name, InputSink& input)
-    : input_(input), wanted_(output_name) {
+Overlay::Overlay(InputSink& input) : input_(input) {
   display_ = wl_display_connect(nullptr);
   if (!display_) {
     const char* name = std::getenv("WAYLAND_DISPLAY");
@@ -118,14 +117,18 @@ Overlay::Overlay(const std::string& output_name, InputSink& input)
   wl_registry_add_listener(registry_, &globals, this);
   Dispatched(wl_display_roundtrip(display_));
 
-  const char* missing = !compositor_ || !shm_ ? "a compositor"
-                        : !layer_shell_       ? "the layer shell (wlr-layer-shell)"
-                        : !viewporter_        ? "the viewporter"
-                                              : nullptr;
+  const char* missing = !layer_shell_           ? "layer shell (wlr-layer-shell)"
+                        : !compositor_ || !shm_ ? "shared-memory surfaces"
+                        : !viewporter_          ? "viewporter"
+                                                : nullptr;
   if (missing) {
     throw std::runtime_error(std::string("the Wayland compositor offers no ") + missing +
                              ": --overlay needs one that does, such as sway");
   }
+}
+
+void Overlay::Cover(const std::string& output_name) {
+  wanted_ = output_name;
   Dispatched(wl_display_roundtrip(display_));  // the outputs' names and modes
   if (!wanted_.empty() && !Slideshow()) {
     std::string names;
@@ -139,7 +142,7 @@ Overlay::Overlay(const std::string& output_name, InputSink& input)
   if (!black_) throw std::runtime_error("cannot make a shared-memory buffer");
   std::memset(black_->Pixels(), 0, 16);
   covering_ = true;
-  for (auto& o : outputs_) Cover(*o);
+  for (auto& o : outputs_) CoverOutput(*o);
   wl_display_flush(display_);
 }
 
@@ -192,10 +195,10 @@ void Overlay::AddOutput(std::uint32_t global, std::uint32_t version) {
     zxdg_output_v1_add_listener(o->xdg, &xdg, o.get());
   }
   outputs_.push_back(std::move(o));
-  if (covering_) Cover(*outputs_.back());
+  if (covering_) CoverOutput(*outputs_.back());
 }
 
-void Overlay::Cover(Output& o) {
+void Overlay::CoverOutput(Output& o) {
   o.surface = wl_compositor_create_surface(compositor_);
   o.viewport = wp_viewporter_get_viewport(viewporter_, o.surface);
   o.layer = zwlr_layer_shell_v1_get_layer_surface(layer_shell_, o.surface, o.output,
@@ -283,9 +286,11 @@ bool Overlay::Show(const rt::RgbaImage& frame) {
   if (!o || !o->width || SlideshowMoved() || Size{frame.width, frame.height} != shown_size_) {
     return true;  // a new run comes for the new size
   }
-  std::erase_if(buffers_, [&](const auto& b) {
-    return b->Width() != frame.width || b->Height() != frame.height;
-  });
+  if (!buffers_.empty() &&
+      (buffers_[0]->Width() != frame.width || buffers_[0]->Height() != frame.height)) {
+    buffers_.clear();  // made for the size before
+    displayed_ = nullptr;
+  }
   // The buffer on screen when the compositor let it go, else the other one, made when first
   // needed: a compositor that reads a buffer until the next commit gets a second.
   ShmBuffer* target = displayed_ && !displayed_->Busy() ? displayed_ : nullptr;
@@ -314,7 +319,9 @@ bool Overlay::Show(const rt::RgbaImage& frame) {
                 (copy.second - copy.first) * frame.Stride());
   }
   if (target == displayed_ && damage.first >= damage.second) return true;
-  if (!displayed_) wp_viewport_set_source(o->viewport, -1, -1, -1, -1);  // was black, maybe
+  if (!displayed_)
+    wp_viewport_set_source(o->viewport, wl_fixed_from_int(-1), wl_fixed_from_int(-1),
+                           wl_fixed_from_int(-1), wl_fixed_from_int(-1));  // was black, maybe
   wl_surface_attach(o->surface, target->Buffer(), 0, 0);
   if (damage.first < damage.second) {
     wl_surface_damage_buffer(o->surface, 0, damage.first, frame.width,
@@ -338,8 +345,8 @@ bool Overlay::Wait(int timeout_ms, int other_fd) {
   } else {
     wl_display_cancel_read(display_);
   }
-  if (fds[0].revents & (POLLERR | POLLHUP)) Dispatched(-1);
   Dispatched(wl_display_dispatch_pending(display_));
+  if (fds[0].revents & (POLLERR | POLLHUP)) Dispatched(-1);
   wl_display_flush(display_);
   return other_fd >= 0 && (fds[1].revents & POLLIN);
 }

@@ -46,13 +46,16 @@ class Overlay {
     bool operator==(const Size&) const = default;
   };
 
-  // Connects to the compositor named by WAYLAND_DISPLAY and covers its outputs; the slideshow
-  // goes on the output called `output_name`, or on the first one when that is empty. Throws
-  // std::runtime_error saying what is missing.
-  Overlay(const std::string& output_name, InputSink& input);
+  // Connects to the compositor named by WAYLAND_DISPLAY. Throws std::runtime_error saying what is
+  // missing (the display, the layer shell).
+  explicit Overlay(InputSink& input);
   ~Overlay();
   Overlay(const Overlay&) = delete;
   Overlay& operator=(const Overlay&) = delete;
+
+  // Covers every output; the slideshow goes on the one called `output_name`, or on the first
+  // one when that is empty. Throws std::runtime_error when there is no output of that name.
+  void Cover(const std::string& output_name);
 
   // Waits until the slideshow's surface has its size and returns it in pixels; nothing when
   // `other_fd` became readable first.
@@ -74,7 +77,7 @@ class Overlay {
   struct Output;
 
   void AddOutput(std::uint32_t global, std::uint32_t version);
-  void Cover(Output& output);
+  void CoverOutput(Output& output);
   void Configured(Output& output, std::uint32_t serial, std::uint32_t width, std::uint32_t height);
   void Forget(Output& output);
   void Seat(std::uint32_t capabilities);

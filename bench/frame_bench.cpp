@@ -20,8 +20,8 @@
 #include "platform/headless/headless_desktop.h"
 #include "platform/headless/headless_process.h"
 #include "platform/imaging/jpeg_gif_decoder.h"
-#include "platform/runtime/compositor.h"
-#include "platform/runtime/resample.h"
+#include "platform/runtime/images/compositor.h"
+#include "platform/runtime/images/resample.h"
 #include "slideshow/frm_saver.h"
 #include "startup/saver_api.h"
 

@@ -1,4 +1,4 @@
-#include "platform/runtime/compositor.h"
+#include "platform/runtime/images/compositor.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 #include "platform/headless/headless_desktop.h"
 #include "platform/headless/headless_process.h"
-#include "platform/runtime/controls.h"
-#include "platform/runtime/resample.h"
+#include "platform/runtime/forms/controls.h"
+#include "platform/runtime/images/resample.h"
 
 namespace rivo::rt {
 namespace {

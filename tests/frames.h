@@ -11,7 +11,7 @@
 
 #include "forms/built_in_pictures.h"
 #include "platform/imaging/jpeg_gif_decoder.h"
-#include "platform/runtime/rgba_image.h"
+#include "platform/runtime/images/rgba_image.h"
 
 namespace rivo::testing {
 

@@ -1,4 +1,4 @@
-#include "platform/runtime/prefetching_decoder.h"
+#include "platform/runtime/images/prefetching_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/runtime/runtime_error.h"
+#include "platform/runtime/values/runtime_error.h"
 
 namespace rivo::rt {
 namespace {

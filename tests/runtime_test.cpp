@@ -1,4 +1,4 @@
-#include "platform/runtime/runtime.h"
+#include "platform/runtime/dispatch/runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 
 #include "platform/headless/headless_desktop.h"
 #include "platform/headless/headless_process.h"
-#include "platform/runtime/control_array.h"
-#include "platform/runtime/controls.h"
-#include "platform/runtime/pixels.h"
+#include "platform/runtime/forms/control_array.h"
+#include "platform/runtime/forms/controls.h"
+#include "platform/runtime/forms/pixels.h"
 
 namespace rivo::rt {
 namespace {

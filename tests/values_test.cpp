@@ -1,4 +1,4 @@
-#include "platform/runtime/values.h"
+#include "platform/runtime/values/values.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <limits>
 #include <optional>
 
-#include "platform/runtime/random.h"
-#include "platform/runtime/runtime_error.h"
+#include "platform/runtime/values/random.h"
+#include "platform/runtime/values/runtime_error.h"
 
 namespace rivo::rt {
 namespace {

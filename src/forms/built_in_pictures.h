@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/runtime/picture.h"
+#include "platform/runtime/forms/picture.h"
 
 namespace rivo {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/runtime/control_array.h"
-#include "platform/runtime/controls.h"
-#include "platform/runtime/form.h"
+#include "platform/runtime/forms/control_array.h"
+#include "platform/runtime/forms/controls.h"
+#include "platform/runtime/forms/form.h"
 
 namespace rivo {
 

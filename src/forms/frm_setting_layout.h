@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/runtime/controls.h"
-#include "platform/runtime/form.h"
+#include "platform/runtime/forms/controls.h"
+#include "platform/runtime/forms/form.h"
 
 namespace rivo {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/runtime/runtime.h"
+#include "platform/runtime/dispatch/runtime.h"
 #include "platform/services.h"
 
 namespace rivo {

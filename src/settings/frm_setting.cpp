@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "module/module_state.h"
-#include "platform/runtime/values.h"
+#include "platform/runtime/values/values.h"
 #include "settings/settings_store.h"
 
 namespace rivo {

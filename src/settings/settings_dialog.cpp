@@ -1,6 +1,6 @@
 #include "settings/settings_dialog.h"
 
-#include "platform/runtime/values.h"
+#include "platform/runtime/values/values.h"
 #include "settings/frm_setting.h"
 
 namespace rivo {

@@ -1,6 +1,6 @@
 #include "settings/settings_store.h"
 
-#include "platform/runtime/values.h"
+#include "platform/runtime/values/values.h"
 
 namespace rivo {
 

@@ -1,7 +1,7 @@
 #include "slideshow/frm_saver.h"
 
 #include "module/module_state.h"
-#include "platform/runtime/values.h"
+#include "platform/runtime/values/values.h"
 #include "slideshow/place_logo.h"
 
 namespace rivo {

@@ -1,5 +1,5 @@
 #include "module/module_state.h"
-#include "platform/runtime/values.h"
+#include "platform/runtime/values/values.h"
 #include "slideshow/frm_saver.h"
 
 namespace rivo {

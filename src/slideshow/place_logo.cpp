@@ -1,6 +1,6 @@
 #include "slideshow/place_logo.h"
 
-#include "platform/runtime/values.h"
+#include "platform/runtime/values/values.h"
 #include "slideshow/frm_saver.h"
 
 namespace rivo {

@@ -1,4 +1,4 @@
-#include "platform/runtime/values.h"
+#include "platform/runtime/values/values.h"
 #include "slideshow/frm_saver.h"
 #include "startup/saver_api.h"
 

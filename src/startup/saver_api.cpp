@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/runtime/values.h"
+#include "platform/runtime/values/values.h"
 #include "settings/settings_dialog.h"
 #include "settings/settings_store.h"
 #include "slideshow/frm_saver.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/runtime/runtime_error.h"
+#include "platform/runtime/values/runtime_error.h"
 #include "platform/win32/password_library.h"
 #include "platform/win32/screen_covers.h"
 #include "platform/win32/wide_text.h"

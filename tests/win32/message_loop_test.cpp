@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/runtime/controls.h"
-#include "platform/runtime/form.h"
-#include "platform/runtime/runtime_error.h"
+#include "platform/runtime/forms/controls.h"
+#include "platform/runtime/forms/form.h"
+#include "platform/runtime/values/runtime_error.h"
 #include "platform/win32/win32_process.h"
 
 namespace rivo::win32 {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "forms/built_in_pictures.h"
-#include "platform/runtime/prefetching_decoder.h"
-#include "platform/runtime/runtime_error.h"
+#include "platform/runtime/images/prefetching_decoder.h"
+#include "platform/runtime/values/runtime_error.h"
 
 namespace rivo::win32 {
 namespace {

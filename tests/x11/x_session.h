@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/rgba_image.h"
+#include "platform/runtime/images/rgba_image.h"
 
 namespace rivo::testing {
 

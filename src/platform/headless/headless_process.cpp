@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/runtime/form.h"
-#include "platform/runtime/pixels.h"
-#include "platform/runtime/values.h"
-#include "platform/runtime/window_frame.h"
+#include "platform/runtime/forms/form.h"
+#include "platform/runtime/forms/pixels.h"
+#include "platform/runtime/values/values.h"
+#include "platform/runtime/forms/window_frame.h"
 
 namespace rivo::headless {
 

@@ -12,9 +12,9 @@
 
 #include "platform/headless/headless_desktop.h"
 #include "platform/imaging/jpeg_gif_decoder.h"
-#include "platform/runtime/controls.h"
-#include "platform/runtime/form_frame.h"
-#include "platform/runtime/runtime.h"
+#include "platform/runtime/forms/controls.h"
+#include "platform/runtime/images/form_frame.h"
+#include "platform/runtime/dispatch/runtime.h"
 #include "platform/services.h"
 
 namespace rivo::headless {

@@ -17,7 +17,7 @@
 #include "platform/headless/headless_desktop.h"
 #include "platform/headless/headless_process.h"
 #include "platform/headless/png_writer.h"
-#include "platform/runtime/values.h"
+#include "platform/runtime/values/values.h"
 #include "slideshow/frm_saver.h"
 #include "startup/saver_api.h"
 

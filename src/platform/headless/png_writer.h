@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/runtime/rgba_image.h"
+#include "platform/runtime/images/rgba_image.h"
 
 namespace rivo::headless {
 

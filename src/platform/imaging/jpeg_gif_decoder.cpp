@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/runtime/runtime_error.h"
+#include "platform/runtime/values/runtime_error.h"
 
 namespace rivo::imaging {
 namespace {

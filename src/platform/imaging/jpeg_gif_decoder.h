@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/runtime/picture_decoder.h"
+#include "platform/runtime/images/picture_decoder.h"
 
 namespace rivo::imaging {
 

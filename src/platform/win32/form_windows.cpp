@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/runtime/controls.h"
-#include "platform/runtime/pixels.h"
-#include "platform/runtime/runtime_error.h"
-#include "platform/runtime/window_frame.h"
+#include "platform/runtime/forms/controls.h"
+#include "platform/runtime/forms/pixels.h"
+#include "platform/runtime/values/runtime_error.h"
+#include "platform/runtime/forms/window_frame.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/key_state.h"
 #include "platform/win32/wide_text.h"

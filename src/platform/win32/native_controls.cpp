@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/runtime/compositor.h"
-#include "platform/runtime/pixels.h"
+#include "platform/runtime/images/compositor.h"
+#include "platform/runtime/forms/pixels.h"
 #include "platform/win32/common_controls.h"
 #include "platform/win32/key_state.h"
 #include "platform/win32/wide_text.h"

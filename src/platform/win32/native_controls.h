@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/runtime/runtime.h"
+#include "platform/runtime/dispatch/runtime.h"
 
 namespace rivo::win32 {
 

@@ -1,6 +1,6 @@
 #include "platform/win32/password_library.h"
 
-#include "platform/runtime/runtime_error.h"
+#include "platform/runtime/values/runtime_error.h"
 #include "platform/win32/library_exports.h"
 #include "platform/win32/wide_text.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/runtime/runtime_error.h"
+#include "platform/runtime/values/runtime_error.h"
 #include "platform/win32/library_exports.h"
 
 namespace rivo::win32 {

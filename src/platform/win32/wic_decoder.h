@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "platform/runtime/picture.h"
-#include "platform/runtime/picture_decoder.h"
+#include "platform/runtime/forms/picture.h"
+#include "platform/runtime/images/picture_decoder.h"
 
 struct IWICImagingFactory;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/runtime/runtime_error.h"
+#include "platform/runtime/values/runtime_error.h"
 #include "platform/win32/registry_settings.h"
 #include "platform/win32/wide_text.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/form_frame.h"
-#include "platform/runtime/prefetching_decoder.h"
-#include "platform/runtime/runtime.h"
+#include "platform/runtime/images/form_frame.h"
+#include "platform/runtime/images/prefetching_decoder.h"
+#include "platform/runtime/dispatch/runtime.h"
 #include "platform/services.h"
 #include "platform/win32/native_controls.h"
 #include "platform/win32/screen_covers.h"

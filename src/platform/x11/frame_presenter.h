@@ -4,8 +4,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 
-#include "platform/runtime/picture_decoder.h"
-#include "platform/runtime/rgba_image.h"
+#include "platform/runtime/images/picture_decoder.h"
+#include "platform/runtime/images/rgba_image.h"
 
 namespace rivo::x11 {
 

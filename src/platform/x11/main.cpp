@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/runtime.h"
+#include "platform/runtime/dispatch/runtime.h"
 #include "platform/x11/options.h"
 #include "platform/x11/settings_file.h"
 #include "platform/x11/x11_process.h"

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/runtime/form.h"
-#include "platform/runtime/window_frame.h"
+#include "platform/runtime/forms/form.h"
+#include "platform/runtime/forms/window_frame.h"
 #include "platform/x11/x_errors.h"
 
 namespace rivo::x11 {

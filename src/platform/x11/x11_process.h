@@ -11,9 +11,9 @@
 #include <utility>
 
 #include "platform/imaging/jpeg_gif_decoder.h"
-#include "platform/runtime/form_frame.h"
+#include "platform/runtime/images/form_frame.h"
 #include "platform/runtime/platform.h"
-#include "platform/runtime/runtime.h"
+#include "platform/runtime/dispatch/runtime.h"
 #include "platform/services.h"
 #include "platform/x11/frame_presenter.h"
 #include "platform/x11/options.h"

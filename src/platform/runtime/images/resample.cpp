@@ -1,4 +1,4 @@
-#include "platform/runtime/resample.h"
+#include "platform/runtime/images/resample.h"
 
 #include <algorithm>
 #include <cmath>

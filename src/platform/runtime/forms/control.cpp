@@ -1,10 +1,10 @@
-#include "platform/runtime/control.h"
+#include "platform/runtime/forms/control.h"
 
 #include <algorithm>
 
-#include "platform/runtime/form.h"
-#include "platform/runtime/runtime_error.h"
-#include "platform/runtime/values.h"
+#include "platform/runtime/forms/form.h"
+#include "platform/runtime/values/runtime_error.h"
+#include "platform/runtime/values/values.h"
 
 namespace rivo::rt {
 
@@ -130,6 +130,15 @@ bool Control::CanTakeFocus() const {
 
 void Control::Changed() {
   form_.ControlChanged(*this);
+}
+
+void AbsolutePosition(const Control& c, float& x, float& y) {
+  x = 0;
+  y = 0;
+  for (const Control* p = &c; p != nullptr; p = p->Container()) {
+    x += p->Left();
+    y += p->Top();
+  }
 }
 
 }  // namespace rivo::rt

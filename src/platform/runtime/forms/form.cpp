@@ -1,11 +1,13 @@
-#include "platform/runtime/form.h"
+#include "platform/runtime/forms/form.h"
 
-#include "platform/runtime/runtime.h"
-#include "platform/runtime/values.h"
+#include "platform/runtime/platform.h"
+#include "platform/runtime/values/runtime_error.h"
+#include "platform/runtime/values/values.h"
 
 namespace rivo::rt {
 
-Form::Form(Runtime& runtime, std::string name) : runtime_(runtime), name_(std::move(name)) {}
+Form::Form(Runtime& runtime, std::string name)
+    : runtime_(runtime), host_(HostOf(runtime)), name_(std::move(name)) {}
 
 Form::~Form() = default;
 
@@ -14,20 +16,20 @@ void Form::Adopt(std::unique_ptr<Control> c) {
 }
 
 void Form::SetClientSize(double width, double height) {
-  FrameSizePx frame = runtime_.GetPlatform().FrameSize(*this);
-  ScreenInfo s = runtime_.Screen();
+  FrameSizePx frame = host_.GetPlatform().FrameSize(*this);
+  ScreenInfo s = host_.Screen();
   SetWidth(width + frame.width * static_cast<double>(s.TwipsPerPixelX));
   SetHeight(height + frame.height * static_cast<double>(s.TwipsPerPixelY));
 }
 
 float Form::ClientWidth() const {
-  FrameSizePx frame = runtime_.GetPlatform().FrameSize(*this);
-  return ToSingle(width_ - frame.width * static_cast<double>(runtime_.Screen().TwipsPerPixelX));
+  FrameSizePx frame = host_.GetPlatform().FrameSize(*this);
+  return ToSingle(width_ - frame.width * static_cast<double>(host_.Screen().TwipsPerPixelX));
 }
 
 float Form::ClientHeight() const {
-  FrameSizePx frame = runtime_.GetPlatform().FrameSize(*this);
-  return ToSingle(height_ - frame.height * static_cast<double>(runtime_.Screen().TwipsPerPixelY));
+  FrameSizePx frame = host_.GetPlatform().FrameSize(*this);
+  return ToSingle(height_ - frame.height * static_cast<double>(host_.Screen().TwipsPerPixelY));
 }
 
 void Form::SetLeft(double v) {
@@ -75,18 +77,18 @@ void Form::SetFocus(Control* c) {
   Control* previous = active_;
   active_ = c;
   if (!loaded_) return;
-  if (previous) runtime_.GetPlatform().ControlChanged(*this, *previous);
-  if (c) runtime_.GetPlatform().ControlChanged(*this, *c);
+  if (previous) host_.GetPlatform().ControlChanged(*this, *previous);
+  if (c) host_.GetPlatform().ControlChanged(*this, *c);
 }
 
 void Form::ControlChanged(Control& c) {
   needs_paint_ = true;
-  if (loaded_) runtime_.GetPlatform().ControlChanged(*this, c);
+  if (loaded_) host_.GetPlatform().ControlChanged(*this, c);
 }
 
 void Form::WindowChanged() {
   needs_paint_ = true;
-  if (loaded_) runtime_.GetPlatform().SyncFormWindow(*this);
+  if (loaded_) host_.GetPlatform().SyncFormWindow(*this);
 }
 
 }  // namespace rivo::rt

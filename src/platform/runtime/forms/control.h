@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/font.h"
+#include "platform/runtime/forms/font.h"
 
 namespace rivo::rt {
 
@@ -118,5 +118,8 @@ class Control {
   std::string tool_tip_;
   ControlStack children_;
 };
+
+// A control's position in its form's client area, in twips.
+void AbsolutePosition(const Control& c, float& x, float& y);
 
 }  // namespace rivo::rt

@@ -1,11 +1,11 @@
-#include "platform/runtime/values.h"
+#include "platform/runtime/values/values.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
-#include "platform/runtime/runtime_error.h"
+#include "platform/runtime/values/runtime_error.h"
 
 namespace rivo::rt {
 namespace {

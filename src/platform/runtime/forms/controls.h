@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/runtime/control.h"
-#include "platform/runtime/picture.h"
+#include "platform/runtime/forms/control.h"
+#include "platform/runtime/forms/picture.h"
 
 namespace rivo::rt {
 

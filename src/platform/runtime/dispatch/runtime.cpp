@@ -1,11 +1,11 @@
-#include "platform/runtime/runtime.h"
+#include "platform/runtime/dispatch/runtime.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "platform/runtime/controls.h"
-#include "platform/runtime/values.h"
+#include "platform/runtime/forms/controls.h"
+#include "platform/runtime/values/values.h"
 
 namespace rivo::rt {
 
@@ -464,13 +464,8 @@ Control* Runtime::NextInTabOrder(const Form& form, const Control* from, bool for
   return order[forward ? (i + 1) % n : (i + n - 1) % n];
 }
 
-void Runtime::AbsolutePosition(const Control& c, float& x, float& y) {
-  x = 0;
-  y = 0;
-  for (const Control* p = &c; p != nullptr; p = p->Container()) {
-    x += p->Left();
-    y += p->Top();
-  }
+FormHost& HostOf(Runtime& runtime) {
+  return runtime;
 }
 
 }  // namespace rivo::rt

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/runtime/compositor.h"
-#include "platform/runtime/form.h"
-#include "platform/runtime/picture_decoder.h"
+#include "platform/runtime/forms/form.h"
+#include "platform/runtime/images/compositor.h"
+#include "platform/runtime/images/picture_decoder.h"
 
 namespace rivo::rt {
 

@@ -1,9 +1,10 @@
-#include "platform/runtime/pixels.h"
+#include "platform/runtime/forms/pixels.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/runtime/runtime.h"
+#include "platform/runtime/forms/control.h"
+#include "platform/runtime/forms/form.h"
 
 namespace rivo::rt {
 
@@ -30,7 +31,7 @@ PixelRect FormWindowRect(const Form& form, const ScreenInfo& screen) {
 
 PixelRect ControlRect(const Control& control, const ScreenInfo& screen) {
   float x = 0, y = 0;
-  Runtime::AbsolutePosition(control, x, y);
+  AbsolutePosition(control, x, y);
   return TwipsToPixels(x, y, control.Width(), control.Height(), screen);
 }
 

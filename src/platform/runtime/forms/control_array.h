@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/runtime/runtime_error.h"
-#include "platform/runtime/values.h"
+#include "platform/runtime/values/runtime_error.h"
+#include "platform/runtime/values/values.h"
 
 namespace rivo::rt {
 

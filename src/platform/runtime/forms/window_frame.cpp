@@ -1,6 +1,6 @@
-#include "platform/runtime/window_frame.h"
+#include "platform/runtime/forms/window_frame.h"
 
-#include "platform/runtime/form.h"
+#include "platform/runtime/forms/form.h"
 
 namespace rivo::rt {
 

@@ -1,10 +1,10 @@
-#include "platform/runtime/compositor.h"
+#include "platform/runtime/images/compositor.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/runtime/controls.h"
-#include "platform/runtime/pixels.h"
+#include "platform/runtime/forms/controls.h"
+#include "platform/runtime/forms/pixels.h"
 
 namespace rivo::rt {
 namespace {

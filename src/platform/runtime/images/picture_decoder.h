@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/runtime/picture.h"
-#include "platform/runtime/rgba_image.h"
+#include "platform/runtime/forms/picture.h"
+#include "platform/runtime/images/rgba_image.h"
 
 namespace rivo::rt {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/runtime/picture.h"
-#include "platform/runtime/picture_decoder.h"
-#include "platform/runtime/rgba_image.h"
+#include "platform/runtime/forms/picture.h"
+#include "platform/runtime/images/picture_decoder.h"
+#include "platform/runtime/images/rgba_image.h"
 
 namespace rivo::rt {
 

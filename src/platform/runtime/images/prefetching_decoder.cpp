@@ -1,4 +1,4 @@
-#include "platform/runtime/prefetching_decoder.h"
+#include "platform/runtime/images/prefetching_decoder.h"
 
 namespace rivo::rt {
 

@@ -1,6 +1,6 @@
-#include "platform/runtime/picture.h"
+#include "platform/runtime/forms/picture.h"
 
-#include "platform/runtime/runtime_error.h"
+#include "platform/runtime/values/runtime_error.h"
 
 namespace rivo::rt {
 namespace {

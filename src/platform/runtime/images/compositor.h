@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/runtime/form.h"
-#include "platform/runtime/picture_cache.h"
-#include "platform/runtime/picture_decoder.h"
-#include "platform/runtime/rgba_image.h"
+#include "platform/runtime/forms/form.h"
+#include "platform/runtime/images/picture_cache.h"
+#include "platform/runtime/images/picture_decoder.h"
+#include "platform/runtime/images/rgba_image.h"
 
 namespace rivo::rt {
 

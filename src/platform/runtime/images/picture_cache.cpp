@@ -1,8 +1,8 @@
-#include "platform/runtime/picture_cache.h"
+#include "platform/runtime/images/picture_cache.h"
 
 #include <algorithm>
 
-#include "platform/runtime/resample.h"
+#include "platform/runtime/images/resample.h"
 
 namespace rivo::rt {
 

@@ -1,6 +1,4 @@
-#include "platform/runtime/form_frame.h"
-
-#include "platform/runtime/runtime.h"
+#include "platform/runtime/images/form_frame.h"
 
 namespace rivo::rt {
 

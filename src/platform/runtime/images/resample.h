@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/runtime/rgba_image.h"
+#include "platform/runtime/images/rgba_image.h"
 
 namespace rivo::rt {
 

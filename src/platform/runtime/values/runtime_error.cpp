@@ -1,4 +1,4 @@
-#include "platform/runtime/runtime_error.h"
+#include "platform/runtime/values/runtime_error.h"
 
 namespace rivo::rt {
 

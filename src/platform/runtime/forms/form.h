@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "platform/hwnd.h"
-#include "platform/runtime/control.h"
-#include "platform/runtime/picture.h"
+#include "platform/runtime/forms/control.h"
+#include "platform/runtime/forms/form_host.h"
+#include "platform/runtime/forms/picture.h"
 
 namespace rivo::rt {
 
@@ -27,6 +28,7 @@ class Form : public std::enable_shared_from_this<Form> {
   Form& operator=(const Form&) = delete;
 
   Runtime& Rt() const { return runtime_; }
+  FormHost& Host() const { return host_; }
   const std::string& Name() const { return name_; }
 
   // Design settings.
@@ -103,6 +105,7 @@ class Form : public std::enable_shared_from_this<Form> {
   void WindowChanged();
 
   Runtime& runtime_;
+  FormHost& host_;
   std::string name_;
   BorderStyle border_style_ = BorderStyle::kNone;
   bool min_button_ = false;

@@ -8,21 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/runtime/controls.h"
-#include "platform/runtime/form.h"
+#include "platform/runtime/forms/controls.h"
+#include "platform/runtime/forms/form.h"
+#include "platform/runtime/forms/form_host.h"
 #include "platform/runtime/platform.h"
-#include "platform/runtime/random.h"
-#include "platform/runtime/runtime_error.h"
+#include "platform/runtime/values/random.h"
+#include "platform/runtime/values/runtime_error.h"
 
 namespace rivo::rt {
-
-// The Screen object: the screen's size in twips and the twips per pixel (1440 / dots per inch).
-struct ScreenInfo {
-  float Width = 0;
-  float Height = 0;
-  float TwipsPerPixelX = 15;
-  float TwipsPerPixelY = 15;
-};
 
 // Key codes and shift bits the runtime itself acts on.
 namespace key {
@@ -45,14 +38,14 @@ inline constexpr std::int16_t kAltMask = 4;
 
 // The forms runtime: one per process. It runs Main, owns the loaded forms, the timers, the random
 // numbers and the event dispatch, and holds the one top-level handler of the runtime error.
-class Runtime {
+class Runtime : public FormHost {
  public:
   explicit Runtime(Platform& platform);
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  Platform& GetPlatform() const { return platform_; }
+  Platform& GetPlatform() const override { return platform_; }
 
   // --- The process ---
   // Runs the start-up routine under the top-level handler. When it returns and no form is loaded,
@@ -72,7 +65,7 @@ class Runtime {
 
   // --- Objects of the runtime ---
   const std::string& Command() const { return command_; }
-  ScreenInfo Screen() const;
+  ScreenInfo Screen() const override;
   void Randomize();
   float Rnd() { return random_.Draw(); }
   Random& RandomNumbers() { return random_; }
@@ -89,7 +82,7 @@ class Runtime {
   std::vector<Form*> LoadedForms() const;
 
   // --- Clock and timers ---
-  std::uint64_t Now() const { return platform_.NowMs(); }
+  std::uint64_t Now() const override { return platform_.NowMs(); }
   // The earliest due time of a timer that may tick; a timer whose event is still running does
   // not tick again until it has returned.
   std::optional<std::uint64_t> NextTimerDue() const;
@@ -97,7 +90,7 @@ class Runtime {
   // one is due.
   void RunDueTimers();
   // A timer was started, stopped or given another interval.
-  void TimersChanged();
+  void TimersChanged() override;
 
   // --- Input from the adapter; positions in pixels of the form's client area ---
   void KeyDown(Form& form, std::int16_t key_code, std::int16_t shift);
@@ -129,8 +122,6 @@ class Runtime {
   // The tooltip shown while the mouse rests on a point of the client area (twips): that of the
   // control under it, empty over the form itself.
   std::string ToolTipAt(const Form& form, float x, float y) const;
-  // A control's position in its form's client area, in twips.
-  static void AbsolutePosition(const Control& c, float& x, float& y);
 
  private:
   struct ProgramEnded {};

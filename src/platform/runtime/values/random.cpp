@@ -1,4 +1,4 @@
-#include "platform/runtime/random.h"
+#include "platform/runtime/values/random.h"
 
 namespace rivo::rt {
 

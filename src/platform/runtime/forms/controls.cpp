@@ -1,10 +1,10 @@
-#include "platform/runtime/controls.h"
+#include "platform/runtime/forms/controls.h"
 
 #include <algorithm>
 
-#include "platform/runtime/form.h"
-#include "platform/runtime/runtime.h"
-#include "platform/runtime/values.h"
+#include "platform/runtime/forms/form.h"
+#include "platform/runtime/values/runtime_error.h"
+#include "platform/runtime/values/values.h"
 
 namespace rivo::rt {
 
@@ -23,7 +23,7 @@ void PictureBox::SetAutoSize(bool v) {
 
 void PictureBox::FitToPicture() {
   if (!picture_) return;
-  ScreenInfo s = ParentForm().Rt().Screen();
+  ScreenInfo s = ParentForm().Host().Screen();
   SetWidth(static_cast<double>(picture_->WidthPx()) * s.TwipsPerPixelX);
   SetHeight(static_cast<double>(picture_->HeightPx()) * s.TwipsPerPixelY);
 }
@@ -33,7 +33,7 @@ void PictureBox::FitToPicture() {
 void Image::SetPicture(PictureRef p) {
   picture_ = std::move(p);
   if (picture_ && !stretch_) {
-    ScreenInfo s = ParentForm().Rt().Screen();
+    ScreenInfo s = ParentForm().Host().Screen();
     SetWidth(static_cast<double>(picture_->WidthPx()) * s.TwipsPerPixelX);
     SetHeight(static_cast<double>(picture_->HeightPx()) * s.TwipsPerPixelY);
   }
@@ -55,11 +55,11 @@ void Timer::SetInterval(std::int32_t ms) {
 void Timer::Restart() {
   Form& form = ParentForm();
   if (Enabled() && interval_ > 0 && form.Loaded()) {
-    due_ = form.Rt().Now() + static_cast<std::uint64_t>(interval_);
+    due_ = form.Host().Now() + static_cast<std::uint64_t>(interval_);
   } else {
     due_.reset();
   }
-  form.Rt().TimersChanged();
+  form.Host().TimersChanged();
 }
 
 void Timer::Rearm(std::uint64_t now) {

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/runtime/picture.h"
-#include "platform/runtime/picture_decoder.h"
+#include "platform/runtime/forms/picture.h"
+#include "platform/runtime/images/picture_decoder.h"
 
 namespace rivo::rt {
 

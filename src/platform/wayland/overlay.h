@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/rgba_image.h"
+#include "platform/runtime/images/rgba_image.h"
 #include "platform/wayland/shm_buffer.h"
 
 struct wl_display;

@@ -221,6 +221,19 @@ TEST_F(RivoOnWayland, ThePicturesChangeAtTheInterval) {
   EXPECT_NE(DifferingPixels(sway_.Screenshot("HEADLESS-1"), second), 0);
   EXPECT_EQ(sway_.WaitForPixels("HEADLESS-1", second, 10s), 0) << rivo->Errors();
   EXPECT_GE(Clock::now() - first_shown, 1500ms);
+  // Frames go through one buffer, or two while the compositor holds one: never one per frame.
+  EXPECT_EQ(sway_.WaitForPixels("HEADLESS-1", ComposedFrame(1024, 768, 2, 2), 10s), 0);
+  std::ifstream maps("/proc/" + std::to_string(rivo->Pid()) + "/maps");
+  int frame_buffers = 0;
+  for (std::string line; std::getline(maps, line);) {
+    unsigned long from = 0, to = 0;
+    if (line.find("rivo-frame") != std::string::npos &&
+        std::sscanf(line.c_str(), "%lx-%lx", &from, &to) == 2 && to - from >= 1024 * 768 * 4) {
+      ++frame_buffers;
+    }
+  }
+  EXPECT_GE(frame_buffers, 1);
+  EXPECT_LE(frame_buffers, 2);
 }
 
 // The outputs of a compositor of the test's own change while rivo runs.
@@ -238,14 +251,37 @@ TEST_F(RivoOnChangingOutputs, AnOutputAddedWhileItRunsIsCovered) {
   EXPECT_EQ(DifferingPixels(own_->Screenshot("HEADLESS-1"), ComposedFrame(1024, 768)), 0);
 }
 
-TEST_F(RivoOnChangingOutputs, OutputOptionPutsTheSlideshowThereInItsRealPixels) {
-  // 1920 x 1080 pixels at scale 1.5: 1280 x 720 logical, drawn pixel for pixel all the same.
-  own_->Msg("output HEADLESS-2 resolution 1920x1080 scale 1.5 >/dev/null");
+struct OutputCase {
+  const char* name;
+  const char* settings;  // sway's for HEADLESS-2
+  const char* scale;
+  int width, height;  // HEADLESS-2's pixels, upright
+};
+
+void PrintTo(const OutputCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class OutputOption : public RivoOnChangingOutputs,
+                     public ::testing::WithParamInterface<OutputCase> {};
+
+TEST_P(OutputOption, PutsTheSlideshowThereInItsRealPixelsUpright) {
+  const OutputCase& c = GetParam();
+  own_->Msg(std::string("output HEADLESS-2 ") + c.settings + " >/dev/null");
   auto rivo = Start({"--overlay", "--output", "HEADLESS-2", "--no-logo"}, *own_);
-  EXPECT_EQ(own_->WaitForPixels("HEADLESS-2", ComposedFrame(1920, 1080), 15s, "1.5"), 0)
+  EXPECT_EQ(own_->WaitForPixels("HEADLESS-2", ComposedFrame(c.width, c.height), 15s, c.scale), 0)
       << rivo->Errors();
   EXPECT_EQ(own_->WaitForPixels("HEADLESS-1", Black(1024, 768), 10s), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Wayland, OutputOption,
+    ::testing::Values(
+        // 1920 x 1080 pixels at scale 1.5 are 1280 x 720 logical: drawn pixel for pixel all
+        // the same.
+        OutputCase{"FractionalScale", "resolution 1920x1080 scale 1.5", "1.5", 1920, 1080},
+        OutputCase{"Rotated", "resolution 1280x1024 transform 90", "1", 1024, 1280}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(RivoOnChangingOutputs, ANewSizeOfItsOutputLaysTheSlideshowOutAgain) {
   auto rivo = Start({"-overlay", "-output", "HEADLESS-2", "-no-logo"}, *own_);
@@ -265,6 +301,10 @@ struct InputCase {
   std::string steps;  // the virtual pointer's, or "key"
   bool ends;
 };
+
+void PrintTo(const InputCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Input : public RivoOnWayland, public ::testing::WithParamInterface<InputCase> {};
 

@@ -36,14 +36,10 @@ struct Overlay::Output {
     if (mode_width <= 0) return {width * scale, height * scale};
     return transform % 2 ? Size{mode_height, mode_width} : Size{mode_width, mode_height};
   }
-  void Uncover() {
+  ~Output() {
     if (viewport) wp_viewport_destroy(viewport);
     if (layer) zwlr_layer_surface_v1_destroy(layer);
     if (surface) wl_surface_destroy(surface);
-    viewport = nullptr, layer = nullptr, surface = nullptr, width = height = 0;
-  }
-  ~Output() {
-    Uncover();
     if (xdg) zxdg_output_v1_destroy(xdg);
     wl_output_destroy(output);
   }
@@ -138,9 +134,7 @@ void Overlay::Cover(const std::string& output_name) {
   }
   // One black pixel is stretched over each black output. It is the corner of a 2 x 2 buffer, so
   // that a compositor whose scaling overshoots the last row still finds black there.
-  black_ = ShmBuffer::Make(shm_, 2, 2);
-  if (!black_) throw std::runtime_error("cannot make a shared-memory buffer");
-  std::memset(black_->Pixels(), 0, 16);
+  black_ = ShmBuffer::Make(shm_, 2, 2);  // black as it comes
   covering_ = true;
   for (auto& o : outputs_) CoverOutput(*o);
   wl_display_flush(display_);
@@ -286,8 +280,7 @@ bool Overlay::Show(const rt::RgbaImage& frame) {
   if (!o || !o->width || SlideshowMoved() || Size{frame.width, frame.height} != shown_size_) {
     return true;  // a new run comes for the new size
   }
-  if (!buffers_.empty() &&
-      (buffers_[0]->Width() != frame.width || buffers_[0]->Height() != frame.height)) {
+  if (!buffers_.empty() && Size{buffers_[0]->Width(), buffers_[0]->Height()} != shown_size_) {
     buffers_.clear();  // made for the size before
     displayed_ = nullptr;
   }
@@ -298,35 +291,20 @@ bool Overlay::Show(const rt::RgbaImage& frame) {
     if (!target && !b->Busy()) target = b.get();
   }
   if (!target && buffers_.size() >= 2) return false;
-  std::pair<int, int> copy{0, frame.height};
-  if (!target) {
-    auto made = ShmBuffer::Make(shm_, frame.width, frame.height);
-    if (!made) throw std::runtime_error("cannot make a shared-memory buffer");
-    target = buffers_.emplace_back(std::move(made)).get();
-  } else {
-    copy = ChangedRows(frame, target->Pixels());
-  }
-  std::pair<int, int> damage = copy;
-  if (displayed_ && displayed_ != target) {
-    auto [first, last] = ChangedRows(frame, displayed_->Pixels());
-    damage =
-        first >= last ? copy : std::pair{std::min(first, copy.first), std::max(last, copy.second)};
-  } else if (!displayed_) {
-    damage = {0, frame.height};
-  }
-  if (copy.first < copy.second) {
-    std::memcpy(target->Pixels() + copy.first * frame.Stride(), frame.Row(copy.first),
-                (copy.second - copy.first) * frame.Stride());
-  }
+  if (!target)
+    target = buffers_.emplace_back(ShmBuffer::Make(shm_, frame.width, frame.height)).get();
+  // What changed on the screen, and what changed in the buffer (a new one holds black).
+  auto damage = displayed_ ? ChangedRows(frame, displayed_->Pixels()) : std::pair{0, frame.height};
+  auto copy = target == displayed_ ? damage : ChangedRows(frame, target->Pixels());
   if (target == displayed_ && damage.first >= damage.second) return true;
-  if (!displayed_)
+  std::memcpy(target->Pixels() + copy.first * frame.Stride(), frame.Row(copy.first),
+              (copy.second - copy.first) * frame.Stride());
+  if (!displayed_) {  // the output was black, maybe
     wp_viewport_set_source(o->viewport, wl_fixed_from_int(-1), wl_fixed_from_int(-1),
-                           wl_fixed_from_int(-1), wl_fixed_from_int(-1));  // was black, maybe
-  wl_surface_attach(o->surface, target->Buffer(), 0, 0);
-  if (damage.first < damage.second) {
-    wl_surface_damage_buffer(o->surface, 0, damage.first, frame.width,
-                             damage.second - damage.first);
+                           wl_fixed_from_int(-1), wl_fixed_from_int(-1));
   }
+  wl_surface_attach(o->surface, target->Buffer(), 0, 0);
+  wl_surface_damage_buffer(o->surface, 0, damage.first, frame.width, damage.second - damage.first);
   wl_surface_commit(o->surface);
   target->Attached();
   displayed_ = target;

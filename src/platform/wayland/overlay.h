@@ -1,5 +1,7 @@
 #pragma once
 
+#include <wayland-client.h>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -9,14 +11,6 @@
 #include "platform/runtime/images/rgba_image.h"
 #include "platform/wayland/shm_buffer.h"
 
-struct wl_display;
-struct wl_registry;
-struct wl_compositor;
-struct wl_shm;
-struct wl_seat;
-struct wl_keyboard;
-struct wl_pointer;
-struct wl_surface;
 struct zwlr_layer_shell_v1;
 struct wp_viewporter;
 struct zxdg_output_manager_v1;

@@ -4,6 +4,8 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <stdexcept>
+
 namespace rivo::wayland {
 
 std::unique_ptr<ShmBuffer> ShmBuffer::Make(wl_shm* shm, int width, int height) {
@@ -12,14 +14,14 @@ std::unique_ptr<ShmBuffer> ShmBuffer::Make(wl_shm* shm, int width, int height) {
   b->height_ = height;
   b->bytes_ = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
   int fd = memfd_create("rivo-frame", MFD_CLOEXEC);
-  if (fd < 0) return nullptr;
+  if (fd < 0) throw std::runtime_error("cannot make a shared-memory buffer");
   void* map = MAP_FAILED;
   if (ftruncate(fd, static_cast<off_t>(b->bytes_)) == 0) {
     map = mmap(nullptr, b->bytes_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   }
   if (map == MAP_FAILED) {
     close(fd);
-    return nullptr;
+    throw std::runtime_error("cannot make a shared-memory buffer");
   }
   b->pixels_ = static_cast<std::uint8_t*>(map);
   // The pool only carries the file to the compositor; the buffer keeps what it needs.

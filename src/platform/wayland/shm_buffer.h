@@ -9,10 +9,11 @@ struct wl_shm;
 namespace rivo::wayland {
 
 // A wl_shm buffer of 32-bit pixels (XRGB8888: B, G, R, X in memory) in a file of its own, mapped
-// for writing. Busy from the moment it is attached until the compositor releases it.
+// for writing; black when made. Busy from the moment it is attached until the compositor releases
+// it.
 class ShmBuffer {
  public:
-  // Nullptr when the memory cannot be had.
+  // Throws std::runtime_error when the memory cannot be had.
   static std::unique_ptr<ShmBuffer> Make(wl_shm* shm, int width, int height);
   ~ShmBuffer();
   ShmBuffer(const ShmBuffer&) = delete;

@@ -1,5 +1,7 @@
 #include "forms/frm_setting_layout.h"
 
+#include "module/settings_table.h"
+
 namespace rivo {
 
 namespace {
@@ -56,11 +58,11 @@ FrmSettingLayout::FrmSettingLayout(rt::Runtime& runtime)
   Place(txtSec, 765, 675, 690, 330, 4);
 
   Place(hscSec, 90, 315, 2280, 255, 3);
-  hscSec.SetMin(2);
-  hscSec.SetMax(60);
+  hscSec.SetMin(kIntervalSetting.min);
+  hscSec.SetMax(kIntervalSetting.max);
   hscSec.SetSmallChange(1);
   hscSec.SetLargeChange(10);
-  hscSec.SetValue(2);
+  hscSec.SetValue(kIntervalSetting.min);  // the design value; Form_Load sets the stored one
 
   Label1.SetCaption("Sec.");
   Place(Label1, 1530, 765, 510, 240, 6);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "module/module_state.h"
+#include "module/settings_table.h"
 #include "platform/runtime/values/values.h"
 #include "settings/settings_store.h"
 
@@ -24,7 +25,7 @@ void FrmSetting::Form_Load() {
   // 0, 1 or 2 (the logo is off for any value but 1) as unchecked. OK then stores what is shown.
   std::int32_t interval = std::clamp<std::int32_t>(m_.gIntervalSec, hscSec.Min(), hscSec.Max());
   hscSec.SetValue(rt::ToI16(interval));  // a change runs hscSec_Change
-  bool logo_showable = m_.gShowLogo >= 0 && m_.gShowLogo <= 2;
+  bool logo_showable = m_.gShowLogo >= kLogoSetting.min && m_.gShowLogo <= kLogoSetting.max;
   chkLogo.SetValue(logo_showable ? m_.gShowLogo : std::int16_t{0});
   // Also shows the interval that equals the scroll bar's design value and so raised no change.
   txtSec.SetText(rt::DecimalText(interval));

@@ -1,29 +1,33 @@
 #include "settings/settings_store.h"
 
+#include "module/settings_table.h"
 #include "platform/runtime/values/values.h"
 
 namespace rivo {
 
 namespace {
 
-constexpr const char* kApp = "Rivo";
-constexpr std::int16_t kDefaultInterval = 5;
-constexpr std::int16_t kDefaultShowLogo = 1;
+std::string Get(ModuleState& m, const SettingRow& row) {
+  return m.Rt().GetSetting(kSettingsApp, row.section, row.key, row.default_value);
+}
+
+void Save(ModuleState& m, const SettingRow& row, std::int64_t value) {
+  m.Rt().SaveSetting(kSettingsApp, row.section, row.key, rt::DecimalText(value));
+}
 
 }  // namespace
 
 void LoadSettings(ModuleState& m) {
-  std::string interval = m.Rt().GetSetting(kApp, "SEC_02", "Max", kDefaultInterval);
   // A stored text that does not convert to its type falls back to the default, so that a damaged
   // store can never keep the saver, or the dialog that repairs the store, from starting.
-  m.gIntervalSec = rt::TryTextToI32(interval).value_or(kDefaultInterval);
-  std::string logo = m.Rt().GetSetting(kApp, "CHK_02", "Chk_1", kDefaultShowLogo);
-  m.gShowLogo = rt::TryTextToI16(logo).value_or(kDefaultShowLogo);
+  m.gIntervalSec =
+      rt::TryTextToI32(Get(m, kIntervalSetting)).value_or(kIntervalSetting.default_value);
+  m.gShowLogo = rt::TryTextToI16(Get(m, kLogoSetting)).value_or(kLogoSetting.default_value);
 }
 
 void SaveSettings(ModuleState& m) {
-  m.Rt().SaveSetting(kApp, "SEC_02", "Max", rt::DecimalText(m.gIntervalSec));
-  m.Rt().SaveSetting(kApp, "CHK_02", "Chk_1", rt::DecimalText(m.gShowLogo));
+  Save(m, kIntervalSetting, m.gIntervalSec);
+  Save(m, kLogoSetting, m.gShowLogo);
 }
 
 }  // namespace rivo

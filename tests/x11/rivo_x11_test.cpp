@@ -7,12 +7,17 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 // clang-format on
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "x_session.h"
 
@@ -189,6 +194,112 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(p.param == SIGTERM ? "SIGTERM" : p.param == SIGINT ? "SIGINT" : "SIGHUP");
     });
 
+// Whether the program has taken SIGTERM yet, as a handler or as a blocked signal it reads later:
+// before that, the signal would end it in the default way.
+bool TookSigterm(int pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  unsigned long long taken = 0;
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigBlk:") || line.starts_with("SigCgt:")) {
+      taken |= std::stoull(line.substr(7), nullptr, 16);
+    }
+  }
+  return (taken >> (SIGTERM - 1)) & 1;
+}
+
+// A display that takes the connection and never answers: a listening TCP socket on loopback.
+class SilentDisplay {
+ public:
+  SilentDisplay() {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    for (int number = 100; number < 200 && name_.empty(); ++number) {
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      address.sin_port = htons(static_cast<std::uint16_t>(6000 + number));
+      if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+          listen(fd_, 4) == 0) {
+        name_ = "127.0.0.1:" + std::to_string(number);
+      }
+    }
+  }
+  ~SilentDisplay() { close(fd_); }
+  const std::string& Name() const { return name_; }
+
+ private:
+  int fd_ = -1;
+  std::string name_;
+};
+
+struct StartingCase {
+  const char* name;
+  bool fifo_settings;   // the settings file is a FIFO that nobody writes
+  bool silent_display;  // DISPLAY names a server that never answers
+};
+
+class SigtermWhileStarting : public RivoOnX, public ::testing::WithParamInterface<StartingCase> {};
+
+TEST_P(SigtermWhileStarting, EndsItWithStatusZeroWithinASecond) {
+  const StartingCase& c = GetParam();
+  if (c.fifo_settings) {
+    std::filesystem::create_directories(config_.Path() + "/rivo");
+    ASSERT_EQ(mkfifo(config_.File().c_str(), 0600), 0);
+  }
+  SilentDisplay silent;
+  ASSERT_FALSE(silent.Name().empty()) << "no free port for the silent display";
+  ::Window host = screen_->MakeWindow(800, 600);
+  auto rivo = Start({"--window-id", Hex(host), "--no-logo"},
+                    {{"DISPLAY", c.silent_display ? silent.Name() : screen_->Name()}});
+
+  auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!TookSigterm(rivo->Pid()) && rivo->Running() &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_TRUE(TookSigterm(rivo->Pid())) << "rivo did not take SIGTERM within 10 s";
+  // Time to reach what it waits for, if it waits for anything.
+  std::this_thread::sleep_for(300ms);
+  kill(rivo->Pid(), SIGTERM);
+  EXPECT_EQ(rivo->WaitForExit(1s), 0) << rivo->Errors();
+  XDestroyWindow(X(), host);
+  XSync(X(), False);
+}
+
+INSTANTIATE_TEST_SUITE_P(X11, SigtermWhileStarting,
+                         ::testing::Values(StartingCase{"FifoAsSettingsFile", true, false},
+                                           StartingCase{"SilentDisplay", false, true},
+                                           StartingCase{"Both", true, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// xsecurelock's "reset the saver".
+TEST_F(RivoOnX, Sigusr1StartsTheSlideshowAgainFromItsFirstPicture) {
+  ::Window host = screen_->MakeWindow(800, 600);
+  rt::RgbaImage first = ComposedFrame(800, 600, 0, 3), second = ComposedFrame(800, 600, 1, 3);
+  auto rivo = Start({"--window-id", Hex(host), "--no-logo", "--duration", "3"});
+  ASSERT_EQ(WaitForPixels(X(), host, first, 10s), 0) << rivo->Errors();
+  ASSERT_EQ(WaitForPixels(X(), host, second, 10s), 0) << rivo->Errors();
+  kill(rivo->Pid(), SIGUSR1);
+  // Going on, the first picture would come back after the five others, 15 s from now.
+  EXPECT_EQ(WaitForPixels(X(), host, first, 10s), 0) << "the first picture did not come back";
+  EXPECT_TRUE(rivo->Running()) << rivo->Errors();
+  EXPECT_EQ(WaitForPixels(X(), host, second, 10s), 0) << "the slideshow did not go on";
+  EXPECT_EQ(rivo->Errors(), "");
+  XDestroyWindow(X(), host);
+  XSync(X(), False);
+  EXPECT_EQ(rivo->WaitForExit(2s), 0);
+}
+
+TEST_F(RivoOnX, SigpipeLeavesItRunning) {
+  ::Window host = screen_->MakeWindow(560, 320);
+  auto rivo = Start({"--window-id", Hex(host), "--no-logo"});
+  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(560, 320), 10s), 0) << rivo->Errors();
+  kill(rivo->Pid(), SIGPIPE);
+  EXPECT_FALSE(rivo->WaitForExit(500ms).has_value()) << "ended by SIGPIPE";
+  XDestroyWindow(X(), host);
+  XSync(X(), False);
+  EXPECT_EQ(rivo->WaitForExit(2s), 0);
+}
+
 // Sends a key press to the window as the server would deliver it.
 void PressKey(Display* display, ::Window window, KeySym key) {
   XEvent event{};
@@ -259,14 +370,19 @@ TEST_F(RivoOnX, AnotherProgramsWindowKeepsItsTitleAndGetsNoGrab) {
 // --- The settings file ---
 
 TEST_F(RivoOnX, TheSettingsFileGivesTheLogoSwitchAndTheInterval) {
-  config_.Write("[SEC_02]\nMax=2\n\n[CHK_02]\nChk_1=0\n");
-  ::Window host = screen_->MakeWindow(800, 600);
-  auto rivo = Start({"--window-id", Hex(host)});
-  EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600), 10s), 0) << rivo->Errors();
-  // The default interval, 5 s, would not show the next picture this soon.
-  EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600, 1, 2), 4s), 0);
-  XDestroyWindow(X(), host);
-  XSync(X(), False);
+  // Also after a UTF-8 byte order mark, as some editors write one.
+  for (const char* start : {"", "\xEF\xBB\xBF"}) {
+    config_.Write(std::string(start) + "[SEC_02]\nMax=2\n\n[CHK_02]\nChk_1=0\n");
+    ::Window host = screen_->MakeWindow(800, 600);
+    auto rivo = Start({"--window-id", Hex(host)});
+    EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600), 10s), 0) << rivo->Errors();
+    // The default interval, 5 s, would not show the next picture this soon.
+    EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600, 1, 2), 4s), 0)
+        << "byte order mark " << (*start != 0);
+    EXPECT_EQ(rivo->Errors(), "");
+    XDestroyWindow(X(), host);
+    XSync(X(), False);
+  }
 }
 
 TEST_F(RivoOnX, OptionsWinOverTheSettingsFile) {
@@ -276,6 +392,80 @@ TEST_F(RivoOnX, OptionsWinOverTheSettingsFile) {
   ASSERT_TRUE(rivo->WaitForExit(1500ms) == std::nullopt) << rivo->Errors();
   // The logo lies on the picture, so the frame is not the one without it.
   EXPECT_GT(DifferingPixels(WindowPixels(X(), host), ComposedFrame(800, 600)), 0);
+  XDestroyWindow(X(), host);
+  XSync(X(), False);
+}
+
+// MATE's screen saver starts its savers without XDG_CONFIG_HOME.
+TEST_F(RivoOnX, WithoutAnAbsoluteConfigHomeTheFileUnderHomeCounts) {
+  for (const char* config_home : {"", "relative/dir"}) {
+    ConfigHome home;
+    std::filesystem::create_directories(home.Path() + "/.config/rivo");
+    std::ofstream(home.Path() + "/.config/rivo/settings.ini") << "[CHK_02]\nChk_1=0\n";
+    ::Window host = screen_->MakeWindow(800, 600);
+    auto rivo = Start({"--window-id", Hex(host)},
+                      {{"HOME", home.Path()}, {"XDG_CONFIG_HOME", config_home}});
+    // Without the file's switch the logo would show.
+    EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600), 10s), 0)
+        << "XDG_CONFIG_HOME='" << config_home << "' " << rivo->Errors();
+    XDestroyWindow(X(), host);
+    XSync(X(), False);
+    EXPECT_EQ(rivo->WaitForExit(2s), 0);
+  }
+}
+
+struct RefusedCase {
+  const char* name;
+  const char* value;  // of SEC_02/Max
+};
+
+class RefusedIntervals : public RivoOnX, public ::testing::WithParamInterface<RefusedCase> {};
+
+// The interval the options would refuse: named once, whatever follows, and 5 s used instead.
+TEST_P(RefusedIntervals, AreNamedOnceAndTheDefaultIsUsed) {
+  config_.Write(std::string("[SEC_02]\nMax=") + GetParam().value + "\n[CHK_02]\nChk_1=0\n");
+  ::Window host = screen_->MakeWindow(800, 600);
+  rt::RgbaImage first = ComposedFrame(800, 600), second = ComposedFrame(800, 600, 1, 5);
+  rt::RgbaImage wider = ComposedFrame(900, 650);
+  auto rivo = Start({"--window-id", Hex(host)});
+
+  ASSERT_EQ(WaitForPixels(X(), host, first, 10s), 0) << rivo->Errors();
+  auto first_seen = std::chrono::steady_clock::now();
+  ASSERT_EQ(WaitForPixels(X(), host, second, 10s), 0)
+      << "the next picture did not come " << rivo->Errors();
+  // The picture shown first was on the screen for most of the 5 s, never for just 1 or 2.
+  EXPECT_GE(std::chrono::steady_clock::now() - first_seen, 3s);
+
+  // Each resize starts the saver again; the file is not named again.
+  XResizeWindow(X(), host, 900, 650);
+  XSync(X(), False);
+  EXPECT_EQ(WaitForPixels(X(), host, wider, 10s), 0);
+  XResizeWindow(X(), host, 800, 600);
+  XSync(X(), False);
+  EXPECT_EQ(WaitForPixels(X(), host, first, 10s), 0);
+  EXPECT_EQ(rivo->Errors(), "rivo: " + config_.File() + ": [SEC_02] Max=" + GetParam().value +
+                                " is not whole seconds from 2 to 60; the default, 5, is used\n");
+  XDestroyWindow(X(), host);
+  XSync(X(), False);
+  EXPECT_EQ(rivo->WaitForExit(2s), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(X11, RefusedIntervals,
+                         ::testing::Values(RefusedCase{"Zero", "0"}, RefusedCase{"Negative", "-5"},
+                                           RefusedCase{"One", "1"}, RefusedCase{"Huge", "3000000"},
+                                           RefusedCase{"NoNumber", "five"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(RivoOnX, ARefusedLogoSwitchIsNamedAndTheLogoShows) {
+  config_.Write("[CHK_02]\nChk_1=7\n");
+  ::Window host = screen_->MakeWindow(800, 600);
+  auto rivo = Start({"--window-id", Hex(host)});
+  ASSERT_TRUE(rivo->WaitForExit(1500ms) == std::nullopt) << rivo->Errors();
+  long differing = DifferingPixels(WindowPixels(X(), host), ComposedFrame(800, 600));
+  EXPECT_GT(differing, 0) << "no logo";
+  EXPECT_LT(differing, 800L * 600 / 10) << "not picture 0 with a logo";
+  EXPECT_EQ(rivo->Errors(), "rivo: " + config_.File() +
+                                ": [CHK_02] Chk_1=7 is not 0, 1 or 2; the default, 1, is used\n");
   XDestroyWindow(X(), host);
   XSync(X(), False);
 }
@@ -345,6 +535,25 @@ TEST_F(RivoOnX, AWindowIdNamingNoWindowGetsItsMessage) {
   auto rivo = Start({"--window-id", "0x1fffff0"});
   EXPECT_EQ(rivo->WaitForExit(5s), 1);
   EXPECT_EQ(rivo->Errors(), "rivo: there is no window 0x1fffff0\n");
+}
+
+// An input-only window has no pixels to draw on: named as such, from the command line or from
+// the daemon's variable.
+TEST_F(RivoOnX, AnInputOnlyWindowGetsItsMessage) {
+  XSetWindowAttributes attributes{};
+  ::Window input_only = XCreateWindow(X(), screen_->Root(), 0, 0, 400, 300, 0, 0, InputOnly,
+                                      CopyFromParent, 0, &attributes);
+  XMapWindow(X(), input_only);
+  XSync(X(), False);
+  for (bool from_daemon : {false, true}) {
+    auto rivo = from_daemon ? Start({"--root"}, {{"XSCREENSAVER_WINDOW", Hex(input_only)}})
+                            : Start({"--window-id", Hex(input_only)});
+    EXPECT_EQ(rivo->WaitForExit(5s), 1);
+    EXPECT_EQ(rivo->Errors(), "rivo: window " + Hex(input_only) +
+                                  " is an input-only window and cannot be drawn on\n");
+  }
+  XDestroyWindow(X(), input_only);
+  XSync(X(), False);
 }
 
 }  // namespace

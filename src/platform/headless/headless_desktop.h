@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/desktop/desktop.h"
 #include "platform/hwnd.h"
 #include "platform/runtime/platform.h"
 #include "platform/services.h"
@@ -22,18 +23,7 @@ namespace rivo::headless {
 
 class HeadlessProcess;
 
-struct Window {
-  Hwnd handle = 0;
-  std::string title;
-  Rect rect;  // screen pixels
-  std::int32_t style = 0;
-  Hwnd parent = 0;
-  Hwnd owner = 0;
-  bool topmost = false;
-  HeadlessProcess* process = nullptr;  // nullptr: a window of the test (another program)
-  rt::Form* form = nullptr;
-  bool application_window = false;  // the hidden window that owns a program's forms
-};
+using Window = desktop::Window;
 
 struct RegistryValue {
   std::uint32_t type = kRegSz;
@@ -44,24 +34,15 @@ struct RegistryValue {
 enum class PasswordAnswer { kAccept, kRefuse, kUnavailable };
 
 // An in-memory desktop: the system that programs run on in tests and in the display-free run.
-// Several programs can run on one desktop, as several processes do on a real one.
-class HeadlessDesktop {
+// Several programs can run on one desktop, as several processes do on a real one. The windows,
+// messages and system state are the desktop model's; this adds the screen, a registry, the
+// settings store, the mouse, the password service and a virtual clock.
+class HeadlessDesktop : public desktop::Desktop {
  public:
   explicit HeadlessDesktop(int width_px = 1024, int height_px = 768, int dpi = 96);
   ~HeadlessDesktop();
 
   rt::ScreenMetrics screen;
-
-  // --- Windows ---
-  // Creates a window as another program would (a test's host window, say).
-  Hwnd CreateWindow(std::string title, Rect rect, std::int32_t style = 0, Hwnd parent = 0,
-                    Hwnd owner = 0, HeadlessProcess* process = nullptr);
-  // Destroys a window with its children and the windows it owns; programs whose forms lived in
-  // them see their forms' windows go away.
-  void DestroyWindow(Hwnd handle);
-  Window* FindWindow(Hwnd handle);
-  const std::map<Hwnd, Window>& Windows() const { return windows_; }
-  Hwnd TopLevelWindowTitled(std::string_view title) const;
 
   // --- Registry (HKEY_CURRENT_USER only): keys and values keep their type and raw bytes ---
   void AddRegistryKey(const std::string& path);
@@ -77,9 +58,6 @@ class HeadlessDesktop {
   std::map<std::tuple<std::string, std::string, std::string>, std::string> settings;
 
   // --- System state ---
-  std::int32_t cursor_display_count = 0;
-  bool screen_saver_running = false;
-  Hwnd foreground = 0;
   Point cursor{512, 384};
   bool cursor_position_fails = false;
   PasswordAnswer password_answer = PasswordAnswer::kAccept;
@@ -93,21 +71,14 @@ class HeadlessDesktop {
   // Moves the clock forward, raising every timer event due on the way in time order and
   // delivering posted messages.
   void Advance(std::uint64_t ms);
-  // Delivers the messages posted so far.
-  void PumpMessages();
 
   // --- Programs ---
   void Attach(HeadlessProcess* p);
   void Detach(HeadlessProcess* p);
-  bool PostMessage(Hwnd hwnd, std::uint32_t message);
 
  private:
-  static std::string Lower(std::string_view s);
-  std::map<Hwnd, Window> windows_;
-  Hwnd next_handle_ = 0x10010;
   std::set<std::string> registry_keys_;
   std::map<std::pair<std::string, std::string>, RegistryValue> registry_values_;
-  std::vector<std::pair<Hwnd, std::uint32_t>> posted_;
   std::vector<HeadlessProcess*> processes_;
 };
 

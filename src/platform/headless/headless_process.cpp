@@ -5,8 +5,8 @@
 
 #include "platform/runtime/forms/form.h"
 #include "platform/runtime/forms/pixels.h"
-#include "platform/runtime/values/values.h"
 #include "platform/runtime/forms/window_frame.h"
+#include "platform/runtime/values/values.h"
 
 namespace rivo::headless {
 
@@ -21,23 +21,19 @@ std::string Num(std::int64_t v) {
 
 }  // namespace
 
-HeadlessProcess::HeadlessProcess(HeadlessDesktop& desktop, std::string command_line)
-    : desktop_(desktop), command_line_(std::move(command_line)), runtime_(*this) {
+HeadlessProcess::HeadlessProcess(HeadlessDesktop& desktop, std::string command_line,
+                                 rt::PictureDecoder* decoder)
+    : desktop::Process(desktop),
+      desktop_(desktop),
+      command_line_(std::move(command_line)),
+      runtime_(*this),
+      decoder_(decoder) {
   desktop_.Attach(this);
-  application_window_ = desktop_.CreateWindow("", {}, kWsPopup, 0, 0, this);
-  desktop_.FindWindow(application_window_)->application_window = true;
+  Attach(runtime_);
 }
 
 HeadlessProcess::~HeadlessProcess() {
   desktop_.Detach(this);
-  std::vector<Hwnd> mine;
-  for (auto& [h, w] : desktop_.Windows()) {
-    if (w.process == this) mine.push_back(h);
-  }
-  for (Hwnd h : mine) {
-    if (Window* w = desktop_.FindWindow(h)) w->form = nullptr;
-  }
-  for (Hwnd h : mine) desktop_.DestroyWindow(h);
 }
 
 void HeadlessProcess::Start(const std::function<void()>& main) {
@@ -56,14 +52,6 @@ void HeadlessProcess::Record(std::string call) {
 }
 
 // --- Input ---
-
-rt::Form* HeadlessProcess::ActiveForm() const {
-  rt::Form* active = nullptr;
-  for (rt::Form* f : runtime_.LoadedForms()) {
-    if (f->Shown()) active = f;
-  }
-  return active;
-}
 
 void HeadlessProcess::PressKey(std::int16_t key_code, std::int16_t shift) {
   if (rt::Form* f = ActiveForm()) runtime_.KeyDown(*f, key_code, shift);
@@ -178,79 +166,23 @@ void HeadlessProcess::WriteSetting(std::string_view app, std::string_view sectio
 }
 
 void HeadlessProcess::ShowError(const rt::RuntimeError& error) {
-  errors_.push_back({error.Number(), error.what(), scheduled_timer_.has_value()});
+  errors_.push_back({error.Number(), error.what(), ScheduledTimer().has_value()});
 }
-
-rt::FrameSizePx HeadlessProcess::FrameSize(const rt::Form& form) {
-  return rt::StandardFrameSize(form);
-}
-
-namespace {
-
-Rect ToRect(const rt::PixelRect& r) {
-  return {r.left, r.top, r.right, r.bottom};
-}
-
-}  // namespace
-
-Hwnd HeadlessProcess::CreateFormWindow(rt::Form& form) {
-  Hwnd h =
-      desktop_.CreateWindow(form.Caption(), ToRect(rt::FormWindowRect(form, runtime_.Screen())),
-                            rt::FormWindowStyles(form).style, 0, application_window_, this);
-  desktop_.FindWindow(h)->form = &form;
-  return h;
-}
-
-void HeadlessProcess::DestroyFormWindow(rt::Form& form) {
-  frames_.erase(&form);
-  Window* w = desktop_.FindWindow(form.hWnd());
-  if (!w || w->form != &form) return;
-  w->form = nullptr;  // the form knows already; no notice back
-  desktop_.DestroyWindow(form.hWnd());
-}
-
-void HeadlessProcess::SyncFormWindow(rt::Form& form) {
-  Window* w = desktop_.FindWindow(form.hWnd());
-  if (!w) return;
-  w->title = form.Caption();
-  Rect r = ToRect(rt::FormWindowRect(form, runtime_.Screen()));
-  if (Window* parent = desktop_.FindWindow(w->parent)) {
-    // A child window lies in its parent's client area.
-    r.left += parent->rect.left;
-    r.right += parent->rect.left;
-    r.top += parent->rect.top;
-    r.bottom += parent->rect.top;
-  }
-  w->rect = r;
-  if (form.Shown()) {
-    w->style |= kWsVisible;
-    if (w->parent == 0) desktop_.foreground = w->handle;
-  } else {
-    w->style &= ~kWsVisible;
-  }
-}
-
-void HeadlessProcess::ControlChanged(rt::Form&, rt::Control&) {}
 
 void HeadlessProcess::Present(rt::Form& form) {
   ++present_count_;
-  if (auto it = frames_.find(&form); it != frames_.end()) it->second.Invalidate();
-  form.Painted();
+  desktop::Process::Present(form);
 }
 
 const rt::RgbaImage& HeadlessProcess::Frame(rt::Form& form) {
-  // A change made outside an event has not been presented yet.
-  auto it = frames_.try_emplace(&form, decoder_).first;
-  if (form.NeedsPaint()) {
-    it->second.Invalidate();
-    form.Painted();
-  }
-  return it->second.Current(form, runtime_.Screen());
+  static const rt::RgbaImage kNone;
+  const rt::RgbaImage* frame = CurrentFrame(form);
+  return frame ? *frame : kNone;
 }
 
-const rt::PictureCache* HeadlessProcess::FramePictures(const rt::Form& form) const {
-  auto it = frames_.find(&form);
-  return it == frames_.end() ? nullptr : &it->second.Pictures();
+const rt::PictureCache* HeadlessProcess::FramePictures(const rt::Form& form) {
+  const desktop::Window* w = FormWindow(form);
+  return w && w->frame->Compositions() > 0 ? &w->frame->Pictures() : nullptr;
 }
 
 void HeadlessProcess::RunModalLoop(rt::Form& form) {
@@ -268,21 +200,16 @@ void HeadlessProcess::RunModalLoop(rt::Form& form) {
   }
 }
 
-void HeadlessProcess::ProgramEnded(int) {
-  if (Window* app = desktop_.FindWindow(application_window_)) app->form = nullptr;
-  desktop_.DestroyWindow(application_window_);
-}
-
 // --- Services ---
 
 Hwnd HeadlessProcess::FindWindowA(const char* class_name, const char* window_name) {
   Record("FindWindowA(" + Quote(class_name) + ", " + Quote(window_name) + ")");
-  return window_name ? desktop_.TopLevelWindowTitled(window_name) : 0;
+  return desktop::Process::FindWindowA(class_name, window_name);
 }
 
 Hwnd HeadlessProcess::GetForegroundWindow() {
   Record("GetForegroundWindow()");
-  return desktop_.foreground;
+  return desktop::Process::GetForegroundWindow();
 }
 
 std::int32_t HeadlessProcess::SetWindowPos(Hwnd hwnd, Hwnd insert_after, std::int32_t x,
@@ -290,68 +217,39 @@ std::int32_t HeadlessProcess::SetWindowPos(Hwnd hwnd, Hwnd insert_after, std::in
                                            std::uint32_t flags) {
   Record("SetWindowPos(" + Num(hwnd) + ", " + Num(insert_after) + ", " + Num(x) + ", " + Num(y) +
          ", " + Num(cx) + ", " + Num(cy) + ", " + Num(flags) + ")");
-  Window* w = desktop_.FindWindow(hwnd);
-  if (!w) return 0;
-  if (insert_after == kHwndTopmost) w->topmost = true;
-  if ((flags & kSwpNoMove) == 0) {
-    std::int32_t width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
-    w->rect.left = x;
-    w->rect.top = y;
-    w->rect.right = x + width;
-    w->rect.bottom = y + height;
-  }
-  if ((flags & kSwpNoSize) == 0) {
-    w->rect.right = w->rect.left + cx;
-    w->rect.bottom = w->rect.top + cy;
-  }
-  return 1;
+  return desktop::Process::SetWindowPos(hwnd, insert_after, x, y, cx, cy, flags);
 }
 
 std::int32_t HeadlessProcess::GetWindowRect(Hwnd hwnd, Rect& rect) {
   Record("GetWindowRect(" + Num(hwnd) + ")");
-  Window* w = desktop_.FindWindow(hwnd);
-  if (!w) return 0;
-  rect = w->rect;
-  return 1;
+  return desktop::Process::GetWindowRect(hwnd, rect);
 }
 
 std::int32_t HeadlessProcess::GetWindowLongA(Hwnd hwnd, std::int32_t index) {
   Record("GetWindowLongA(" + Num(hwnd) + ", " + Num(index) + ")");
-  Window* w = desktop_.FindWindow(hwnd);
-  return (w && index == kGwlStyle) ? w->style : 0;
+  return desktop::Process::GetWindowLongA(hwnd, index);
 }
 
 std::int32_t HeadlessProcess::SetWindowLongA(Hwnd hwnd, std::int32_t index, std::int32_t value) {
   Record("SetWindowLongA(" + Num(hwnd) + ", " + Num(index) + ", " + Num(value) + ")");
-  Window* w = desktop_.FindWindow(hwnd);
-  if (!w || index != kGwlStyle) return 0;
-  std::int32_t old = w->style;
-  w->style = value;
-  return old;
+  return desktop::Process::SetWindowLongA(hwnd, index, value);
 }
 
 Hwnd HeadlessProcess::SetParent(Hwnd child, Hwnd new_parent) {
   Record("SetParent(" + Num(child) + ", " + Num(new_parent) + ")");
-  Window* w = desktop_.FindWindow(child);
-  Window* p = desktop_.FindWindow(new_parent);
-  if (!w || (new_parent != 0 && !p)) return 0;
-  Hwnd old = w->parent;
-  w->parent = new_parent;
-  if (w->form) SyncFormWindow(*w->form);
-  return old != 0 ? old : application_window_;
+  return desktop::Process::SetParent(child, new_parent);
 }
 
 Hwnd HeadlessProcess::GetWindow(Hwnd hwnd, std::uint32_t command) {
   Record("GetWindow(" + Num(hwnd) + ", " + Num(command) + ")");
-  Window* w = desktop_.FindWindow(hwnd);
-  return (w && command == kGwOwner) ? w->owner : 0;
+  return desktop::Process::GetWindow(hwnd, command);
 }
 
 std::int32_t HeadlessProcess::PostMessageA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wparam,
                                            std::intptr_t lparam) {
   Record("PostMessageA(" + Num(hwnd) + ", " + Num(message) + ", " +
          Num(static_cast<std::int64_t>(wparam)) + ", " + Num(lparam) + ")");
-  return desktop_.PostMessage(hwnd, message) ? 1 : 0;
+  return desktop::Process::PostMessageA(hwnd, message, wparam, lparam);
 }
 
 std::int32_t HeadlessProcess::GetCursorPos(Point& point) {
@@ -414,39 +312,16 @@ std::int32_t HeadlessProcess::VerifyScreenSavePwd(Hwnd hwnd) {
 }
 
 std::int32_t HeadlessProcess::DoShowCursor(std::int32_t show) {
-  desktop_.cursor_display_count += show != 0 ? 1 : -1;
-  Record("ShowCursor(" + Num(show) + ") -> " + Num(desktop_.cursor_display_count));
-  return desktop_.cursor_display_count;
+  std::int32_t count = desktop::Process::DoShowCursor(show);
+  Record("ShowCursor(" + Num(show) + ") -> " + Num(count));
+  return count;
 }
 
 std::int32_t HeadlessProcess::DoSystemParametersInfoA(std::uint32_t action, std::uint32_t param,
                                                       void* pv, std::uint32_t win_ini) {
   Record("SystemParametersInfoA(" + Num(action) + ", " + Num(static_cast<std::int32_t>(param)) +
          ", " + Num(win_ini) + ")");
-  if (action != kSpiSetScreenSaverRunning) return 0;
-  if (pv) {
-    std::uint32_t previous = desktop_.screen_saver_running ? 1 : 0;
-    std::memcpy(pv, &previous, sizeof previous);
-  }
-  desktop_.screen_saver_running = param != 0;
-  return 1;
-}
-
-// --- Notices from the desktop ---
-
-void HeadlessProcess::WindowDestroyed(Window& window) {
-  rt::Form* form = window.form;
-  window.form = nullptr;
-  if (form && form->Loaded()) runtime_.FormWindowDestroyed(*form);
-}
-
-void HeadlessProcess::MessageArrived(Window& window, std::uint32_t message) {
-  if (message != kWmClose) return;
-  if (window.application_window) {
-    runtime_.EndProgram(0);
-  } else if (window.form) {
-    runtime_.FormCloseRequested(*window.form);
-  }
+  return desktop::Process::DoSystemParametersInfoA(action, param, pv, win_ini);
 }
 
 }  // namespace rivo::headless

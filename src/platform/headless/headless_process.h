@@ -8,14 +8,11 @@
 #include <string>
 #include <vector>
 
-#include <map>
-
+#include "platform/desktop/process.h"
 #include "platform/headless/headless_desktop.h"
 #include "platform/imaging/jpeg_gif_decoder.h"
-#include "platform/runtime/forms/controls.h"
-#include "platform/runtime/images/form_frame.h"
 #include "platform/runtime/dispatch/runtime.h"
-#include "platform/services.h"
+#include "platform/runtime/forms/controls.h"
 
 namespace rivo::headless {
 
@@ -26,20 +23,21 @@ struct ShownError {
 };
 
 // One program on a headless desktop: its command line, its runtime, the services it calls and a
-// record of those calls in order. Tests drive it like a user would.
-class HeadlessProcess : public rt::Platform, public Services {
+// record of those calls in order. Tests drive it like a user would. The windows, messages and
+// system state are the desktop model's; this adds the simulated registry and password service,
+// the virtual clock, scripted input and modal steps, and the record.
+class HeadlessProcess : public desktop::Process {
  public:
-  HeadlessProcess(HeadlessDesktop& desktop, std::string command_line);
+  // Frames are composed with `decoder` when given, with the JPEG and GIF decoder otherwise.
+  HeadlessProcess(HeadlessDesktop& desktop, std::string command_line,
+                  rt::PictureDecoder* decoder = nullptr);
   ~HeadlessProcess() override;
 
   HeadlessDesktop& Desktop() { return desktop_; }
   rt::Runtime& Runtime() { return runtime_; }
-  Hwnd ApplicationWindow() const { return application_window_; }
 
   // Runs the program's start-up routine; messages it posted are delivered afterwards.
   void Start(const std::function<void()>& main);
-  bool Ended() const { return runtime_.Ended(); }
-  int ExitCode() const { return runtime_.ExitCode(); }
   const std::vector<ShownError>& Errors() const { return errors_; }
   // The system calls made so far, one line each: the call's name and its arguments.
   const std::vector<std::string>& Calls() const { return calls_; }
@@ -74,34 +72,25 @@ class HeadlessProcess : public rt::Platform, public Services {
   // Steps queued that no modal form has run yet.
   std::size_t PendingModalSteps() const { return modal_steps_.size(); }
 
-  rt::Form* ActiveForm() const;
   // How many times each form was presented after a change.
   int PresentCount() const { return present_count_; }
-  // What the form's window shows now, composed on demand; and the pictures that frame holds.
+  // What the form's window shows now, composed on demand (empty when it has no window, or when
+  // composing it ended the program); and the pictures that frame holds, once it was composed.
   const rt::RgbaImage& Frame(rt::Form& form);
-  const rt::PictureCache* FramePictures(const rt::Form& form) const;
+  const rt::PictureCache* FramePictures(const rt::Form& form);
 
   // --- rt::Platform ---
   std::string CommandLine() override { return command_line_; }
   rt::ScreenMetrics Screen() override { return desktop_.screen; }
   std::uint64_t NowMs() override { return desktop_.now_ms; }
-  void ScheduleTimers(std::optional<std::uint64_t> due_ms) override { scheduled_timer_ = due_ms; }
-  // When the runtime last asked to be woken for its timers; the desktop's clock goes by this.
-  std::optional<std::uint64_t> ScheduledTimer() const { return scheduled_timer_; }
   double SecondsSinceMidnight() override;
   std::optional<std::string> ReadSetting(std::string_view app, std::string_view section,
                                          std::string_view key) override;
   void WriteSetting(std::string_view app, std::string_view section, std::string_view key,
                     std::string_view text) override;
   void ShowError(const rt::RuntimeError& error) override;
-  rt::FrameSizePx FrameSize(const rt::Form& form) override;
-  Hwnd CreateFormWindow(rt::Form& form) override;
-  void DestroyFormWindow(rt::Form& form) override;
-  void SyncFormWindow(rt::Form& form) override;
-  void ControlChanged(rt::Form& form, rt::Control& control) override;
   void Present(rt::Form& form) override;
   void RunModalLoop(rt::Form& form) override;
-  void ProgramEnded(int exit_code) override;
 
   // --- Services ---
   Hwnd FindWindowA(const char* class_name, const char* window_name) override;
@@ -125,14 +114,12 @@ class HeadlessProcess : public rt::Platform, public Services {
                                   std::uint32_t reserved2) override;
   std::int32_t VerifyScreenSavePwd(Hwnd hwnd) override;
 
-  // The desktop tells a program about its windows.
-  void WindowDestroyed(Window& window);
-  void MessageArrived(Window& window, std::uint32_t message);
-
  protected:
   std::int32_t DoShowCursor(std::int32_t show) override;
   std::int32_t DoSystemParametersInfoA(std::uint32_t action, std::uint32_t param, void* pv,
                                        std::uint32_t win_ini) override;
+
+  rt::PictureDecoder& FrameDecoder() override { return decoder_ ? *decoder_ : jpeg_gif_decoder_; }
 
  private:
   void Record(std::string call);
@@ -141,16 +128,13 @@ class HeadlessProcess : public rt::Platform, public Services {
   HeadlessDesktop& desktop_;
   std::string command_line_;
   rt::Runtime runtime_;
-  Hwnd application_window_ = 0;
   std::vector<ShownError> errors_;
   std::vector<std::string> calls_;
   std::deque<std::function<void(HeadlessProcess&, rt::Form&)>> modal_steps_;
   bool modal_left_open_ = false;
   int present_count_ = 0;
-  std::optional<std::uint64_t> scheduled_timer_;
-  imaging::JpegGifDecoder decoder_;
-  // A form's frame is made when it is first looked at, and let go with its window.
-  std::map<const rt::Form*, rt::FormFrame> frames_;
+  imaging::JpegGifDecoder jpeg_gif_decoder_;
+  rt::PictureDecoder* decoder_;
   std::map<HKey, std::string> open_keys_;
   HKey next_key_ = 0x100;
 };

@@ -79,12 +79,7 @@ front_end::RunOutcome WaylandProgram::RunUntilEndedOrResized() {
         stale_ = frame && !overlay_->Show(*frame);  // again once the compositor lets a buffer go
       }
       if (Ended()) return RunOutcome::kEnded;
-      int timeout = -1;
-      if (auto due = ScheduledTimer()) {
-        timeout =
-            static_cast<int>(std::min<std::uint64_t>(*due - std::min(*due, NowMs()), 1u << 30));
-      }
-      if (overlay_->Wait(timeout, signal_fd_)) return RunOutcome::kSignalled;
+      if (overlay_->Wait(MsUntilTimers(), signal_fd_)) return RunOutcome::kSignalled;
     }
   } catch (const std::runtime_error& e) {
     std::fprintf(stderr, "rivo: %s\n", e.what());  // the compositor went away

@@ -5,15 +5,12 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/front_end/saver_mode.h"
-
 namespace rivo::wayland {
 
 namespace {
 
 // The host every form lives in: the slideshow's output. Only the model knows it by this handle.
 constexpr Hwnd kHost = 1;
-constexpr int kDpi = 96;
 
 // The Windows virtual key of a Linux key code, for the keys of the main block; any other key is
 // passed on as an unknown one, which ends the saver all the same.
@@ -48,7 +45,7 @@ std::string WaylandProgram::Connect() {
 
 std::string WaylandProgram::OpenHost(const front_end::Options& options,
                                      front_end::ProgramSettings& settings, int signal_fd) {
-  settings_ = &settings;
+  UseSettings(settings);
   signal_fd_ = signal_fd;
   overlay_->Cover(options.output);
   size_ = *overlay_->WaitForSlideshow(-1);  // the ending signals still end the program at once
@@ -56,8 +53,7 @@ std::string WaylandProgram::OpenHost(const front_end::Options& options,
 }
 
 void WaylandProgram::Attach(rt::Runtime& runtime) {
-  desktop::Process::Attach(runtime);
-  WindowTable().AddHostWindow(kHost, {0, 0, size_.width, size_.height});
+  AttachToHost(runtime, kHost, size_.width, size_.height);
   stale_ = false;
 }
 
@@ -88,32 +84,11 @@ front_end::RunOutcome WaylandProgram::RunUntilEndedOrResized() {
   }
 }
 
-std::string WaylandProgram::CommandLine() {
-  return front_end::SaverCommandLine(size_.width, size_.height, kHost);
-}
-
-rt::ScreenMetrics WaylandProgram::Screen() {
-  return {size_.width, size_.height, kDpi, kDpi};
-}
-
-std::optional<std::string> WaylandProgram::ReadSetting(std::string_view, std::string_view section,
-                                                       std::string_view key) {
-  return settings_->Read(section, key);
-}
-
-void WaylandProgram::WriteSetting(std::string_view, std::string_view section, std::string_view key,
-                                  std::string_view text) {
-  if (!settings_->Write(section, key, text)) {
-    std::fprintf(stderr, "rivo: cannot write %s\n", settings_->Path().c_str());
-  }
-}
-
-void WaylandProgram::ShowError(const rt::RuntimeError& error) {
-  std::fprintf(stderr, "rivo: error %d: %s\n", error.Number(), error.what());
-}
-
 void WaylandProgram::RunModalLoop(rt::Form& form) {
-  while (form.Loaded() && !Ended()) RunUntilEndedOrResized();
+  // No mode shows a modal form; should one come, it runs on the same loop, and a signal ends it.
+  while (form.Loaded() && !Ended()) {
+    if (RunUntilEndedOrResized() == front_end::RunOutcome::kSignalled) EndProgram(0);
+  }
 }
 
 std::int32_t WaylandProgram::GetCursorPos(Point& point) {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/desktop/process.h"
 #include "platform/front_end/back_end.h"
+#include "platform/front_end/program_process.h"
 #include "platform/imaging/jpeg_gif_decoder.h"
 #include "platform/wayland/overlay.h"
 
@@ -15,7 +15,9 @@ namespace rivo::wayland {
 // output changes its size or the slideshow moves to another output. Keys, and pointer input over
 // the slideshow, go to the runtime as on Windows; pointer input over a black output counts as
 // input over the margins.
-class WaylandProgram final : public desktop::Process, public front_end::BackEnd, InputSink {
+class WaylandProgram final : public front_end::ProgramProcess,
+                             public front_end::BackEnd,
+                             InputSink {
  public:
   // --- front_end::BackEnd ---
   std::string Connect() override;
@@ -25,17 +27,10 @@ class WaylandProgram final : public desktop::Process, public front_end::BackEnd,
   Services& Sys() override { return *this; }
   void Attach(rt::Runtime& runtime) override;
   front_end::RunOutcome RunUntilEndedOrResized() override;
-  void Detach() override { desktop::Process::Detach(); }
-  int ExitCode() const override { return desktop::Process::ExitCode(); }
+  void Detach() override { ProgramProcess::Detach(); }
+  int ExitCode() const override { return ProgramProcess::ExitCode(); }
 
   // --- What the desktop model leaves to the platform ---
-  std::string CommandLine() override;
-  rt::ScreenMetrics Screen() override;
-  std::optional<std::string> ReadSetting(std::string_view app, std::string_view section,
-                                         std::string_view key) override;
-  void WriteSetting(std::string_view app, std::string_view section, std::string_view key,
-                    std::string_view text) override;
-  void ShowError(const rt::RuntimeError& error) override;
   void RunModalLoop(rt::Form& form) override;
   std::int32_t GetCursorPos(Point& point) override;
 
@@ -50,7 +45,6 @@ class WaylandProgram final : public desktop::Process, public front_end::BackEnd,
   void ButtonPressed(bool over_slideshow, std::uint32_t button, float x, float y) override;
 
   std::unique_ptr<Overlay> overlay_;
-  front_end::ProgramSettings* settings_ = nullptr;
   int signal_fd_ = -1;
   Overlay::Size size_;                                      // the slideshow's, in pixels
   imaging::JpegGifDecoder decoder_{rt::PixelOrder::kBgra};  // wl_shm's XRGB8888 as it is

@@ -8,23 +8,16 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/front_end/saver_mode.h"
 #include "platform/runtime/forms/form.h"
 #include "platform/x11/x_errors.h"
 
 namespace rivo::x11 {
 
-namespace {
-
-constexpr int kDpi = 96;
-
-}  // namespace
-
 X11Process::X11Process(Display* display, Host host, front_end::ProgramSettings& settings,
                        int signal_fd)
-    : display_(display),
+    : ProgramProcess(&settings),
+      display_(display),
       host_(host),
-      settings_(settings),
       signal_fd_(signal_fd),
       presenter_(display, host.window, host.visual, host.depth),
       decoder_(presenter_.Order()) {
@@ -44,9 +37,8 @@ X11Process::~X11Process() {
 }
 
 void X11Process::Attach(rt::Runtime& runtime) {
-  desktop::Process::Attach(runtime);
-  // The host enters the model under its X id: a preview's parent, the size it is laid out for.
-  WindowTable().AddHostWindow(static_cast<Hwnd>(host_.window), {0, 0, host_.width, host_.height});
+  // The host enters the model under its X id.
+  AttachToHost(runtime, static_cast<Hwnd>(host_.window), host_.width, host_.height);
   resized_ = false;
   stale_ = false;
 }
@@ -131,30 +123,6 @@ void X11Process::PutFrame(int x, int y, int width, int height) {
 }
 
 // --- What the model leaves to the platform ---
-
-std::string X11Process::CommandLine() {
-  return front_end::SaverCommandLine(host_.width, host_.height, host_.window);
-}
-
-rt::ScreenMetrics X11Process::Screen() {
-  return {host_.width, host_.height, kDpi, kDpi};
-}
-
-std::optional<std::string> X11Process::ReadSetting(std::string_view, std::string_view section,
-                                                   std::string_view key) {
-  return settings_.Read(section, key);
-}
-
-void X11Process::WriteSetting(std::string_view, std::string_view section, std::string_view key,
-                              std::string_view text) {
-  if (!settings_.Write(section, key, text)) {
-    std::fprintf(stderr, "rivo: cannot write %s\n", settings_.Path().c_str());
-  }
-}
-
-void X11Process::ShowError(const rt::RuntimeError& error) {
-  std::fprintf(stderr, "rivo: error %d: %s\n", error.Number(), error.what());
-}
 
 void X11Process::RunModalLoop(rt::Form& form) {
   // No mode of this program shows a modal form; should one come, it runs on the same loop, and

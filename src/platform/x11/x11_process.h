@@ -6,9 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/desktop/process.h"
 #include "platform/front_end/back_end.h"
-#include "platform/front_end/program_settings.h"
+#include "platform/front_end/program_process.h"
 #include "platform/imaging/jpeg_gif_decoder.h"
 #include "platform/x11/frame_presenter.h"
 
@@ -31,7 +30,7 @@ struct Host {
 // Every form of a run lives in the host window, so the saver's window calls act on the model's
 // windows only: nothing of a window that belongs to another program (its title, styles, parent
 // or stacking) is ever changed. The running flag and the password flag mean nothing here.
-class X11Process : public desktop::Process {
+class X11Process : public front_end::ProgramProcess {
  public:
   X11Process(Display* display, Host host, front_end::ProgramSettings& settings, int signal_fd);
   ~X11Process() override;
@@ -46,13 +45,6 @@ class X11Process : public desktop::Process {
   Outcome RunUntilEndedOrResized();
 
   // --- What the model leaves to the platform ---
-  std::string CommandLine() override;
-  rt::ScreenMetrics Screen() override;
-  std::optional<std::string> ReadSetting(std::string_view app, std::string_view section,
-                                         std::string_view key) override;
-  void WriteSetting(std::string_view app, std::string_view section, std::string_view key,
-                    std::string_view text) override;
-  void ShowError(const rt::RuntimeError& error) override;
   void RunModalLoop(rt::Form& form) override;
   std::int32_t GetCursorPos(Point& point) override;
 
@@ -67,7 +59,6 @@ class X11Process : public desktop::Process {
 
   Display* display_;
   Host host_;
-  front_end::ProgramSettings& settings_;
   int signal_fd_;
   Atom wm_delete_window_ = 0;
   Cursor blank_cursor_ = 0;

@@ -31,6 +31,7 @@ struct Overlay::Output {
   wp_viewport* viewport = nullptr;
   int width = 0, height = 0;  // the surface's logical size, as the compositor configured it
 
+  void SetMode(int w, int h) { mode_width = w, mode_height = h; }
   // The output's real pixels, upright: a rotated output's mode is the panel's, turned.
   Size Pixels() const {
     if (mode_width <= 0) return {width * scale, height * scale};
@@ -47,10 +48,13 @@ struct Overlay::Output {
 
 namespace {
 
+// A handler of the events the overlay has no use for.
+constexpr auto kIgnore = [](auto...) {};
+
+// What a listener was given for its events.
 template <typename T>
-T* Bind(wl_registry* registry, std::uint32_t global, const wl_interface& interface,
-        std::uint32_t version) {
-  return static_cast<T*>(wl_registry_bind(registry, global, &interface, version));
+T& Of(void* data) {
+  return *static_cast<T*>(data);
 }
 
 // Rows [first, last) of the frame that differ from `pixels`, an image of the same size.
@@ -80,27 +84,26 @@ Overlay::Overlay(InputSink& input) : input_(input) {
              std::uint32_t version) {
             auto* self = static_cast<Overlay*>(data);
             std::string_view name = interface;
+            auto bind = [&]<typename T>(T*& proxy, const wl_interface& i, std::uint32_t v) {
+              proxy = static_cast<T*>(wl_registry_bind(registry, global, &i, v));
+            };
             if (name == wl_compositor_interface.name) {
-              self->compositor_ = Bind<wl_compositor>(registry, global, wl_compositor_interface, 4);
+              bind(self->compositor_, wl_compositor_interface, 4);
             } else if (name == wl_shm_interface.name) {
-              self->shm_ = Bind<wl_shm>(registry, global, wl_shm_interface, 1);
+              bind(self->shm_, wl_shm_interface, 1);
             } else if (name == zwlr_layer_shell_v1_interface.name) {
-              self->layer_shell_ =
-                  Bind<zwlr_layer_shell_v1>(registry, global, zwlr_layer_shell_v1_interface, 1);
+              bind(self->layer_shell_, zwlr_layer_shell_v1_interface, 1);
             } else if (name == wp_viewporter_interface.name) {
-              self->viewporter_ = Bind<wp_viewporter>(registry, global, wp_viewporter_interface, 1);
+              bind(self->viewporter_, wp_viewporter_interface, 1);
             } else if (name == zxdg_output_manager_v1_interface.name && version >= 2) {
-              self->xdg_outputs_ = Bind<zxdg_output_manager_v1>(
-                  registry, global, zxdg_output_manager_v1_interface, 2);
+              bind(self->xdg_outputs_, zxdg_output_manager_v1_interface, 2);
             } else if (name == wl_seat_interface.name && !self->seat_) {
-              self->seat_ = Bind<wl_seat>(registry, global, wl_seat_interface, 1);
+              bind(self->seat_, wl_seat_interface, 1);
               static const wl_seat_listener seat = {
-                  .capabilities = [](void* d, wl_seat*,
-                                     std::uint32_t caps) { static_cast<Overlay*>(d)->Seat(caps); },
-                  .name = nullptr};
+                  .capabilities = [](void* d, auto, std::uint32_t c) { Of<Overlay>(d).Seat(c); }};
               wl_seat_add_listener(self->seat_, &seat, self);
             } else if (name == wl_output_interface.name && version >= 2) {
-              self->AddOutput(global, version);
+              self->AddOutput(global);
             }
           },
       .global_remove =
@@ -156,36 +159,29 @@ Overlay::~Overlay() {
   if (display_) wl_display_disconnect(display_);
 }
 
-void Overlay::AddOutput(std::uint32_t global, std::uint32_t version) {
+void Overlay::AddOutput(std::uint32_t global) {
   auto o = std::make_unique<Output>();
   o->overlay = this;
   o->global = global;
-  o->output = Bind<wl_output>(registry_, global, wl_output_interface, std::min(version, 2u));
+  o->output = static_cast<wl_output*>(wl_registry_bind(registry_, global, &wl_output_interface, 2));
   static const wl_output_listener output = {
-      .geometry = [](void* d, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                     std::int32_t, const char*, const char*,
-                     std::int32_t transform) { static_cast<Output*>(d)->transform = transform; },
+      .geometry = [](void* d, auto, auto, auto, auto, auto, auto, auto, auto,
+                     std::int32_t t) { static_cast<Output*>(d)->transform = t; },
       .mode =
-          [](void* d, wl_output*, std::uint32_t flags, std::int32_t w, std::int32_t h,
-             std::int32_t) {
-            if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
-            static_cast<Output*>(d)->mode_width = w;
-            static_cast<Output*>(d)->mode_height = h;
+          [](void* d, auto, std::uint32_t flags, std::int32_t w, std::int32_t h, auto) {
+            if (flags & WL_OUTPUT_MODE_CURRENT) static_cast<Output*>(d)->SetMode(w, h);
           },
-      .done = [](void*, wl_output*) {},
-      .scale = [](void* d, wl_output*, std::int32_t s) { static_cast<Output*>(d)->scale = s; },
-      .name = nullptr,
-      .description = nullptr};
+      .done = kIgnore,
+      .scale = [](void* d, auto, std::int32_t s) { static_cast<Output*>(d)->scale = s; }};
   wl_output_add_listener(o->output, &output, o.get());
   if (xdg_outputs_) {
     o->xdg = zxdg_output_manager_v1_get_xdg_output(xdg_outputs_, o->output);
     static const zxdg_output_v1_listener xdg = {
-        .logical_position = [](void*, zxdg_output_v1*, std::int32_t, std::int32_t) {},
-        .logical_size = [](void*, zxdg_output_v1*, std::int32_t, std::int32_t) {},
-        .done = [](void*, zxdg_output_v1*) {},
-        .name = [](void* d, zxdg_output_v1*,
-                   const char* name) { static_cast<Output*>(d)->name = name; },
-        .description = [](void*, zxdg_output_v1*, const char*) {}};
+        .logical_position = kIgnore,
+        .logical_size = kIgnore,
+        .done = kIgnore,
+        .name = [](void* d, auto, const char* name) { static_cast<Output*>(d)->name = name; },
+        .description = kIgnore};
     zxdg_output_v1_add_listener(o->xdg, &xdg, o.get());
   }
   outputs_.push_back(std::move(o));
@@ -204,16 +200,10 @@ void Overlay::CoverOutput(Output& o) {
   zwlr_layer_surface_v1_set_keyboard_interactivity(o.layer, 1);  // exclusive: keys come here
   static const zwlr_layer_surface_v1_listener layer = {
       .configure =
-          [](void* d, zwlr_layer_surface_v1*, std::uint32_t serial, std::uint32_t w,
-             std::uint32_t h) {
-            auto* out = static_cast<Output*>(d);
-            out->overlay->Configured(*out, serial, w, h);
+          [](void* d, auto, std::uint32_t serial, std::uint32_t w, std::uint32_t h) {
+            Of<Output>(d).overlay->Configured(Of<Output>(d), serial, w, h);
           },
-      .closed =
-          [](void* d, zwlr_layer_surface_v1*) {
-            auto* out = static_cast<Output*>(d);
-            out->overlay->Forget(*out);
-          }};
+      .closed = [](void* d, auto) { Of<Output>(d).overlay->Forget(Of<Output>(d)); }};
   zwlr_layer_surface_v1_add_listener(o.layer, &layer, &o);
   wl_surface_commit(o.surface);
 }
@@ -346,20 +336,15 @@ void Overlay::Seat(std::uint32_t caps) {
   if ((caps & WL_SEAT_CAPABILITY_KEYBOARD) && !keyboard_) {
     keyboard_ = wl_seat_get_keyboard(seat_);
     static const wl_keyboard_listener keys = {
-        .keymap = [](void*, wl_keyboard*, std::uint32_t, std::int32_t fd,
-                     std::uint32_t) { close(fd); },
+        .keymap = [](void*, auto, auto, std::int32_t fd, auto) { close(fd); },
         // The keys held down as the saver takes the focus are not pressed at it.
-        .enter = [](void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {},
-        .leave = [](void*, wl_keyboard*, std::uint32_t, wl_surface*) {},
+        .enter = kIgnore,
+        .leave = kIgnore,
         .key =
-            [](void* d, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
-               std::uint32_t state) {
-              if (state == WL_KEYBOARD_KEY_STATE_PRESSED)
-                static_cast<Overlay*>(d)->input_.KeyPressed(key);
+            [](void* d, auto, auto, auto, std::uint32_t key, std::uint32_t state) {
+              if (state == WL_KEYBOARD_KEY_STATE_PRESSED) Of<Overlay>(d).input_.KeyPressed(key);
             },
-        .modifiers = [](void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t,
-                        std::uint32_t, std::uint32_t) {},
-        .repeat_info = nullptr};
+        .modifiers = kIgnore};
     wl_keyboard_add_listener(keyboard_, &keys, this);
   } else if (!(caps & WL_SEAT_CAPABILITY_KEYBOARD) && keyboard_) {
     wl_keyboard_destroy(keyboard_);
@@ -369,38 +354,29 @@ void Overlay::Seat(std::uint32_t caps) {
     pointer_ = wl_seat_get_pointer(seat_);
     static const wl_pointer_listener pointer = {
         .enter =
-            [](void* d, wl_pointer*, std::uint32_t serial, wl_surface* s, wl_fixed_t x,
-               wl_fixed_t y) {
-              auto* self = static_cast<Overlay*>(d);
-              self->pointer_serial_ = serial;
-              self->HideCursor(self->cursor_hidden_);
-              self->PointerAt(s, wl_fixed_to_double(x), wl_fixed_to_double(y));
+            [](void* d, auto, std::uint32_t serial, wl_surface* s, wl_fixed_t x, wl_fixed_t y) {
+              Of<Overlay>(d).pointer_serial_ = serial;
+              Of<Overlay>(d).HideCursor(Of<Overlay>(d).cursor_hidden_);
+              Of<Overlay>(d).PointerAt(s, wl_fixed_to_double(x), wl_fixed_to_double(y));
             },
-        .leave = [](void* d, wl_pointer*, std::uint32_t,
-                    wl_surface*) { static_cast<Overlay*>(d)->pointer_over_ = nullptr; },
+        .leave = [](void* d, auto, auto, auto) { Of<Overlay>(d).pointer_over_ = nullptr; },
         .motion =
-            [](void* d, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
-              auto* self = static_cast<Overlay*>(d);
-              if (self->pointer_over_) {
-                self->PointerAt(self->pointer_over_->surface, wl_fixed_to_double(x),
-                                wl_fixed_to_double(y));
+            [](void* d, auto, auto, wl_fixed_t x, wl_fixed_t y) {
+              Overlay& self = Of<Overlay>(d);
+              if (self.pointer_over_) {
+                self.PointerAt(self.pointer_over_->surface, wl_fixed_to_double(x),
+                               wl_fixed_to_double(y));
               }
             },
         .button =
-            [](void* d, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t button,
-               std::uint32_t state) {
-              auto* self = static_cast<Overlay*>(d);
-              if (self->pointer_over_ && state == WL_POINTER_BUTTON_STATE_PRESSED) {
-                self->input_.ButtonPressed(self->pointer_over_ == self->slideshow_, button,
-                                           self->pointer_x_, self->pointer_y_);
+            [](void* d, auto, auto, auto, std::uint32_t button, std::uint32_t state) {
+              Overlay& self = Of<Overlay>(d);
+              if (self.pointer_over_ && state == WL_POINTER_BUTTON_STATE_PRESSED) {
+                self.input_.ButtonPressed(self.pointer_over_ == self.slideshow_, button,
+                                          self.pointer_x_, self.pointer_y_);
               }
             },
-        .axis = [](void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {},
-        .frame = nullptr,
-        .axis_source = nullptr,
-        .axis_stop = nullptr,
-        .axis_discrete = nullptr,
-        .axis_value120 = nullptr};
+        .axis = kIgnore};
     wl_pointer_add_listener(pointer_, &pointer, this);
   } else if (!(caps & WL_SEAT_CAPABILITY_POINTER) && pointer_) {
     wl_pointer_destroy(pointer_);

@@ -70,7 +70,7 @@ class Overlay {
  private:
   struct Output;
 
-  void AddOutput(std::uint32_t global, std::uint32_t version);
+  void AddOutput(std::uint32_t global);
   void CoverOutput(Output& output);
   void Configured(Output& output, std::uint32_t serial, std::uint32_t width, std::uint32_t height);
   void Forget(Output& output);

@@ -1,10 +1,15 @@
-# rivo_add_msi(<target> OUTPUT <file.msi> VERSION <x.y.z> SAVER <rivo.scr> DEPENDS <targets...>)
+# rivo_add_msi(<target> OUTPUT <file.msi> VERSION <x.y.z> SAVER <rivo.scr>
+#              [FILE_VERSION <x.y.z>] DEPENDS <targets...>)
 #
 # Builds a Windows Installer package of rivo.scr from src/platform/win32/rivo.wxs with wixl, as
 # target <target>. The product and package codes are derived from the version: a package of the
 # same version is the same product and the same package to Windows, so installing it again is
 # maintenance that changes nothing, never a second entry nor "another version is installed".
 # (wixl ignores the package code given in the source; msibuild sets it afterwards.)
+#
+# msibuild also gives the package what wixl cannot write: rivo.scr's file version in the File
+# table (FILE_VERSION, the version in its VERSIONINFO; VERSION when not given), so that the
+# installer compares the program by its version (a versioned file has no hash).
 #
 # Packages: wixl msitools (tools/install-deps windows).
 
@@ -17,7 +22,10 @@ if(NOT RIVO_WIXL OR NOT RIVO_MSIBUILD)
 endif()
 
 function(rivo_add_msi target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT;VERSION;SAVER" "DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT;VERSION;SAVER;FILE_VERSION" "DEPENDS")
+  if(NOT arg_FILE_VERSION)
+    set(arg_FILE_VERSION "${arg_VERSION}")
+  endif()
   get_filename_component(source "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/platform/win32/rivo.wxs"
                          ABSOLUTE)
   get_filename_component(icon "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/assets/rivo.ico" ABSOLUTE)
@@ -40,6 +48,9 @@ function(rivo_add_msi target)
             -o "${arg_OUTPUT}.part" "${source}"
     COMMAND "${RIVO_MSIBUILD}" "${arg_OUTPUT}.part" -s "Rivo screen saver" Rivo "x64;1033"
             "{${package_code}}"
+    COMMAND "${RIVO_MSIBUILD}" "${arg_OUTPUT}.part"
+            -q "UPDATE `File` SET `Version` = '${arg_FILE_VERSION}.0', `Language` = '1033' WHERE `File` = 'rivo.scr'"
+            -q "DELETE FROM `MsiFileHash` WHERE `File_` = 'rivo.scr'"
     COMMAND "${CMAKE_COMMAND}" -E rename "${arg_OUTPUT}.part" "${arg_OUTPUT}"
     DEPENDS "${source}" "${icon}" "${arg_SAVER}" ${arg_DEPENDS}
     COMMENT "Building ${arg_OUTPUT} (version ${arg_VERSION})"

@@ -213,6 +213,26 @@ TEST_F(RuntimeTest, AnErrorInAHandlerRestoresShowsAndEndsWithNothingMoreDelivere
   EXPECT_FALSE(form->Loaded());
 }
 
+TEST_F(RuntimeTest, AnErrorOutsideAnyEventEndsTheProgramAsOneInAHandlerDoes) {
+  // An adapter drawing a window runs no event; what fails there goes to the same handler.
+  int restored = 0, ticks = 0;
+  rt.SetRestoreSystem([&] { ++restored; });
+  form->tick.Tick = [&] { ++ticks; };
+  form->tick.SetInterval(100);
+  form->tick.SetEnabled(true);
+  StartShown();
+  rt.Guard([] { throw RuntimeError::InvalidPicture(); });
+  rt.Guard([] { throw RuntimeError::Overflow(); });  // nothing more once ended
+  desktop.Advance(1000);
+  EXPECT_EQ(ticks, 0);
+  EXPECT_TRUE(process.Ended());
+  EXPECT_NE(process.ExitCode(), 0);
+  ASSERT_EQ(process.Errors().size(), 1u);
+  EXPECT_EQ(process.Errors()[0].message, RuntimeError::InvalidPicture().what());
+  EXPECT_EQ(restored, 1);
+  EXPECT_FALSE(form->Loaded());
+}
+
 TEST_F(RuntimeTest, AnErrorInsideAModalLoopEndsTheProgramWithoutReturningToTheCaller) {
   bool after_show = false;
   form->front.Click = [] { throw RuntimeError::InvalidPropertyValue(); };

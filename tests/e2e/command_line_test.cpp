@@ -39,6 +39,37 @@ INSTANTIATE_TEST_SUITE_P(
                     Command{"Unknown", [] { return std::wstring(L"/x"); }}),
     ParamName());
 
+// The program's path unquoted on the command line, with a blank in it, as when the display
+// settings start a saver installed under a profile folder such as "First Last".
+class PathWithABlank : public SaverTest {
+ protected:
+  void SetUp() override {
+    SaverTest::SetUp();
+    wchar_t temp[MAX_PATH] = L"";
+    GetTempPathW(MAX_PATH, temp);
+    folder_ = std::wstring(temp) + L"First Last";
+    CreateDirectoryW(folder_.c_str(), nullptr);
+    program_ = folder_ + L"\\rivo.scr";
+    ASSERT_TRUE(CopyFileW(SaverPath().c_str(), program_.c_str(), FALSE));
+  }
+  void TearDown() override {
+    SaverTest::TearDown();
+    DeleteFileW(program_.c_str());
+    RemoveDirectoryW(folder_.c_str());
+  }
+  std::wstring folder_, program_;
+};
+
+TEST_F(PathWithABlank, UnquotedStillRunsTheModeItNames) {
+  SaverProcess saver(program_, L"/s", SaverProcess::Path::kUnquoted);
+  HWND window = saver.WaitForWindow(L"ScreenSaver", kStartMs);
+  ASSERT_NE(window, nullptr) << "no full-screen window";
+  EXPECT_EQ(GetWindowLongW(window, GWL_STYLE) & WS_CAPTION, 0) << "not the full-screen saver";
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }, kStartMs));
+  PressKey(VK_ESCAPE);
+  ExpectEndedCleanly(saver);
+}
+
 class HandleOverflow : public SaverTest {};
 
 TEST_F(HandleOverflow, ShowsTheOverflowErrorAndEnds) {

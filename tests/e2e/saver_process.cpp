@@ -61,8 +61,8 @@ const std::wstring& SaverPath() {
 
 SaverProcess::SaverProcess(const std::wstring& arguments) : SaverProcess(SaverPath(), arguments) {}
 
-SaverProcess::SaverProcess(const std::wstring& program, const std::wstring& arguments) {
-  std::wstring command = L"\"" + program + L"\"";
+SaverProcess::SaverProcess(const std::wstring& program, const std::wstring& arguments, Path path) {
+  std::wstring command = path == Path::kQuoted ? L"\"" + program + L"\"" : program;
   if (!arguments.empty()) command += L" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);

@@ -21,8 +21,11 @@ class SaverProcess {
  public:
   // `arguments` follow the program path on the command line, e.g. L"/s" or L"/p 1234".
   explicit SaverProcess(const std::wstring& arguments);
-  // A copy of rivo.scr elsewhere.
-  SaverProcess(const std::wstring& program, const std::wstring& arguments);
+  // A copy of rivo.scr elsewhere, its path quoted on the command line or, as the display settings
+  // may write it, not.
+  enum class Path { kQuoted, kUnquoted };
+  SaverProcess(const std::wstring& program, const std::wstring& arguments,
+               Path path = Path::kQuoted);
   ~SaverProcess();
   SaverProcess(const SaverProcess&) = delete;
   SaverProcess& operator=(const SaverProcess&) = delete;

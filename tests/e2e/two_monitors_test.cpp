@@ -92,6 +92,7 @@ TEST_F(CoversOnTwoMonitors, TheSecondMonitorIsBlackWhileTheSaverRunsAndInputTher
   RECT at{};
   GetWindowRect(form, &at);
   EXPECT_TRUE(EqualRect(&at, &kPrimary));
+  EXPECT_NE(GetWindowLongW(form, GWL_EXSTYLE) & WS_EX_TOPMOST, 0) << "the saver is not topmost";
   EXPECT_EQ(PictureOnScreen(CaptureScreen()), 0);
 
   // The display changes (here: says so, with the same monitors): the covers follow.

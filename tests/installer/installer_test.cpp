@@ -7,6 +7,7 @@
 #include <msidefs.h>
 #include <psapi.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ namespace {
 constexpr DWORD kSuccess = ERROR_SUCCESS;
 constexpr const wchar_t* kSaverName = L"SCRNSAVE.EXE";
 constexpr const wchar_t* kActiveName = L"ScreenSaveActive";
+// A saver the user picked instead of Rivo.
+constexpr const wchar_t* kOtherSaver = L"C:\\windows\\system32\\other.scr";
 
 std::wstring Quoted(const std::wstring& text) {
   return L"\"" + text + L"\"";
@@ -26,6 +29,11 @@ std::wstring Quoted(const std::wstring& text) {
 
 std::wstring Lower(std::wstring text) {
   for (wchar_t& c : text) c = towlower(c);
+  return text;
+}
+
+std::wstring Upper(std::wstring text) {
+  for (wchar_t& c : text) c = towupper(c);
   return text;
 }
 
@@ -38,6 +46,10 @@ std::wstring ImagePath(DWORD process_id) {
     CloseHandle(process);
   }
   return path;
+}
+
+std::wstring InstalledSaver() {
+  return InstallFolder() + L"\\rivo.scr";
 }
 
 // Every test starts and ends with no Rivo product installed; the desktop values and the user's
@@ -63,7 +75,7 @@ class Installer : public SaverTest {
     return RunMsiexec(L"/x " + Quoted(msi) + L" /qn");
   }
   std::vector<std::wstring> Products() const { return InstalledProducts(upgrade_code_); }
-  static std::wstring InstalledSaver() { return InstallFolder() + L"\\rivo.scr"; }
+  static std::wstring InstalledSaver() { return rivo::e2e::InstalledSaver(); }
 
   // The installed program is the built rivo.scr, byte for byte, and the only file of its folder.
   static void ExpectBuiltSaverInstalled() {
@@ -72,12 +84,22 @@ class Installer : public SaverTest {
     ASSERT_TRUE(installed.has_value()) << "nothing at " << testing::PrintToString(InstalledSaver());
     EXPECT_TRUE(*installed == FileBytes(Files().saver)) << "the installed rivo.scr differs";
   }
-  // Rivo is the user's screen saver, from where it is installed.
-  void ExpectRivoIsTheScreenSaver() const {
+  // Rivo is the user's screen saver, from where it is installed, named by its short path where
+  // the file system has short names (as the display settings name a saver), so that no blank
+  // splits the command line the system starts it with.
+  void ExpectRivoIsTheScreenSaver(const std::wstring& installed = InstalledSaver()) const {
     ASSERT_EQ(saver_.Type(), static_cast<DWORD>(REG_SZ));
-    EXPECT_EQ(Lower(saver_.Text().value_or(L"")), Lower(InstalledSaver()));
+    std::wstring named = saver_.Text().value_or(L"");
+    EXPECT_TRUE(SameFile(named, installed)) << testing::PrintToString(named);
+    EXPECT_EQ(Lower(named), Lower(ShortPath(installed)));
     ASSERT_EQ(active_.Type(), static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(active_.Text(), L"1");
+  }
+  // The user's choice of screen saver is exactly as it was.
+  void ExpectChoiceKept(const std::optional<std::wstring>& saver,
+                        const std::optional<std::wstring>& active) const {
+    EXPECT_EQ(saver_.Text(), saver);
+    EXPECT_EQ(active_.Text(), active);
   }
   // One entry in the installed-apps list: Rivo, with the icon and rivo.scr's own version.
   void ExpectOneProduct(const std::wstring& version) const {
@@ -111,8 +133,24 @@ TEST_F(Installer, PackageNeedsNoAdministratorAndIsFor64BitWindowsOnly) {
   EXPECT_EQ(PackageProperty(Files().msi, L"ALLUSERS"), L"");
 }
 
-TEST_F(Installer, SilentInstallMakesTheInstalledRivoTheUsersScreenSaver) {
-  saver_.SetText(L"C:\\windows\\system32\\other.scr");
+TEST_F(Installer, ProgramCarriesItsFileVersionInThePackage) {
+  EXPECT_EQ(PackageQuery(Files().msi, L"SELECT `Version` FROM `File` WHERE `File` = 'rivo.scr'"),
+            FileVersion(Files().saver) + L".0");
+}
+
+TEST_F(Installer, FirstInstallWithNoSaverSetMakesRivoTheScreenSaver) {
+  saver_.Remove();
+  active_.Remove();
+
+  ASSERT_EQ(Install(Files().msi), kSuccess);
+
+  ExpectBuiltSaverInstalled();
+  ExpectRivoIsTheScreenSaver();
+  ExpectOneProduct(FileVersion(Files().saver));
+}
+
+TEST_F(Installer, FirstInstallOverAnotherSaverMakesRivoTheScreenSaver) {
+  saver_.SetText(kOtherSaver);
   active_.SetText(L"0");
 
   ASSERT_EQ(Install(Files().msi), kSuccess);
@@ -137,13 +175,29 @@ TEST_F(Installer, UpgradeFromAnOlderVersionLeavesOneProductAndKeepsTheSettings) 
   ASSERT_FALSE(FileBytes(InstalledSaver()) == FileBytes(Files().saver))
       << "the older package must hold another rivo.scr, or replacing it shows nothing";
   interval_.SetText(L"7");
+  ExpectRivoIsTheScreenSaver();
+  std::optional<std::wstring> saver = saver_.Text(), active = active_.Text();
 
   ASSERT_EQ(Install(Files().msi), kSuccess);
 
   ExpectOneProduct(FileVersion(Files().saver));
   ExpectBuiltSaverInstalled();
+  // Still Rivo, at the same path, written as it was.
+  ExpectChoiceKept(saver, active);
   ExpectRivoIsTheScreenSaver();
   EXPECT_EQ(interval_.Text(), L"7") << "the user's settings were not kept";
+}
+
+TEST_F(Installer, UpgradeAfterAnotherSaverWasPickedKeepsThatChoice) {
+  ASSERT_EQ(Install(Files().older_msi), kSuccess);
+  saver_.SetText(kOtherSaver);
+  active_.SetText(L"0");
+
+  ASSERT_EQ(Install(Files().msi), kSuccess);
+
+  ExpectOneProduct(FileVersion(Files().saver));
+  ExpectBuiltSaverInstalled();
+  ExpectChoiceKept(kOtherSaver, L"0");
 }
 
 TEST_F(Installer, SameVersionAgainChangesNothingAndSucceeds) {
@@ -170,19 +224,111 @@ TEST_F(Installer, OlderVersionOverNewerIsRefusedAndLeavesTheNewer) {
   ExpectRivoIsTheScreenSaver();
 }
 
-TEST_F(Installer, SilentUninstallRemovesWhatItInstalledButNotTheUsersSettings) {
+// How SCRNSAVE.EXE may name the installed Rivo by the time it is removed: as the installer wrote
+// it, or as the user or another program set it since.
+struct NamedAs {
+  const char* name;
+  std::wstring (*path)();
+  friend void PrintTo(const NamedAs& n, std::ostream* os) { *os << n.name; }
+};
+
+class UninstallWhileRivoIsTheSaver : public Installer,
+                                     public testing::WithParamInterface<NamedAs> {};
+
+TEST_P(UninstallWhileRivoIsTheSaver, RemovesTheChoiceAndWhatItInstalledButNotTheUsersSettings) {
+  // The per-user Programs folder is the package's to remove when it made it.
+  std::wstring programs = InstallFolder().substr(0, InstallFolder().find_last_of(L'\\'));
+  RemoveDirectoryW(programs.c_str());
+  ASSERT_FALSE(FolderExists(programs)) << "the Programs folder holds something of another's";
   ASSERT_EQ(Install(Files().msi), kSuccess);
   interval_.SetText(L"7");
+  saver_.SetText(GetParam().path());
 
   ASSERT_EQ(Uninstall(Files().msi), kSuccess);
 
   EXPECT_TRUE(Products().empty());
   EXPECT_FALSE(FileExists(InstalledSaver()));
   EXPECT_FALSE(FolderExists(InstallFolder()));
+  EXPECT_FALSE(FolderExists(programs)) << "the empty Programs folder stayed";
   EXPECT_FALSE(saver_.Exists()) << "a saver setting names the removed program";
   EXPECT_FALSE(active_.Exists());
   EXPECT_FALSE(install_mark_.Exists());
   EXPECT_EQ(interval_.Text(), L"7") << "the user's Rivo settings were removed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Path, UninstallWhileRivoIsTheSaver,
+    testing::Values(NamedAs{"AsInstalled",
+                            [] {
+                              RegistryValue saver(kDesktopKey, kSaverName);
+                              return saver.Text().value_or(L"");
+                            }},
+                    NamedAs{"Long", [] { return LongPath(InstalledSaver()); }},
+                    NamedAs{"ShortInUpperCase", [] { return Upper(ShortPath(InstalledSaver())); }},
+                    NamedAs{"LongInUpperCase", [] { return Upper(LongPath(InstalledSaver())); }}),
+    ParamName());
+
+TEST_F(Installer, UninstallAfterAnotherSaverWasPickedLeavesThatChoice) {
+  ASSERT_EQ(Install(Files().msi), kSuccess);
+  saver_.SetText(kOtherSaver);
+
+  ASSERT_EQ(Uninstall(Files().msi), kSuccess);
+
+  EXPECT_TRUE(Products().empty());
+  EXPECT_FALSE(FileExists(InstalledSaver()));
+  ExpectChoiceKept(kOtherSaver, L"1");
+}
+
+// A profile folder whose name has a blank ("First Last"): the package installs under it, the
+// saver it names starts in the mode asked for, and removing it leaves nothing behind.
+TEST_F(Installer, ProfileFolderWithABlank) {
+  // Beside the user's own profile folder, named without "..": the program's path as the system
+  // reports it is the one the command line holds.
+  wchar_t beside[MAX_PATH] = L"", profile[MAX_PATH] = L"";
+  ExpandEnvironmentStringsW(L"%USERPROFILE%\\..\\First Last", beside, MAX_PATH);
+  GetFullPathNameW(beside, MAX_PATH, profile, nullptr);
+  std::wstring local = std::wstring(profile) + L"\\AppData\\Local";
+  for (const std::wstring& folder :
+       {std::wstring(profile), std::wstring(profile) + L"\\AppData", local}) {
+    CreateDirectoryW(folder.c_str(), nullptr);
+  }
+  std::wstring installed = local + L"\\Programs\\Rivo\\rivo.scr";
+  {
+    // The user's local application data, as the system tells every program where it is.
+    RegistryValue shell_folder(
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
+        L"Local AppData");
+    RegistryValue shell_folder_seen(
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", L"Local AppData");
+    shell_folder.SetText(local);
+    shell_folder_seen.SetText(local);
+
+    ASSERT_EQ(Install(Files().msi), kSuccess);
+    ASSERT_TRUE(FileExists(installed)) << "not installed under the profile with a blank";
+    ExpectRivoIsTheScreenSaver(installed);
+    if (ShortPath(installed) != installed) {
+      EXPECT_EQ(saver_.Text().value_or(L"").find(L' '), std::wstring::npos)
+          << "the saver is named by a path with a blank where a short one exists";
+    }
+
+    // The long path, unquoted, as the display settings may start a saver named so.
+    SaverProcess saver(installed, L"/s", SaverProcess::Path::kUnquoted);
+    HWND window = saver.WaitForWindow(L"ScreenSaver", kStartMs);
+    ASSERT_NE(window, nullptr) << "no full-screen window";
+    EXPECT_EQ(GetWindowLongW(window, GWL_STYLE) & WS_CAPTION, 0) << "not the full-screen saver";
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }, kStartMs));
+    PressKey(VK_ESCAPE);
+    ExpectEndedCleanly(saver);
+
+    ASSERT_EQ(Uninstall(Files().msi), kSuccess);
+    EXPECT_FALSE(FileExists(installed));
+    EXPECT_FALSE(saver_.Exists()) << "a saver setting names the removed program";
+    EXPECT_FALSE(active_.Exists());
+  }
+  for (const std::wstring& folder :
+       {local, std::wstring(profile) + L"\\AppData", std::wstring(profile)}) {
+    EXPECT_TRUE(RemoveDirectoryW(folder.c_str())) << "something was left in the profile";
+  }
 }
 
 TEST_F(Installer, FailedInstallLeavesNothingBehind) {

@@ -55,13 +55,14 @@ DWORD RunMsiexec(const std::wstring& arguments) {
 }
 
 std::wstring PackageProperty(const std::wstring& msi, const wchar_t* name) {
+  return PackageQuery(
+      msi, std::wstring(L"SELECT `Value` FROM `Property` WHERE `Property` = '") + name + L"'");
+}
+
+std::wstring PackageQuery(const std::wstring& msi, const std::wstring& query) {
   Handle database, view, record;
   if (MsiOpenDatabaseW(msi.c_str(), MSIDBOPEN_READONLY, database.Out()) != ERROR_SUCCESS ||
-      MsiDatabaseOpenViewW(
-          database.get(),
-          (std::wstring(L"SELECT `Value` FROM `Property` WHERE `Property` = '") + name + L"'")
-              .c_str(),
-          view.Out()) != ERROR_SUCCESS ||
+      MsiDatabaseOpenViewW(database.get(), query.c_str(), view.Out()) != ERROR_SUCCESS ||
       MsiViewExecute(view.get(), 0) != ERROR_SUCCESS ||
       MsiViewFetch(view.get(), record.Out()) != ERROR_SUCCESS) {
     return L"";
@@ -165,6 +166,22 @@ std::wstring InstallFolder() {
   wchar_t path[MAX_PATH] = L"";
   ExpandEnvironmentStringsW(L"%LOCALAPPDATA%\\Programs\\Rivo", path, MAX_PATH);
   return path;
+}
+
+std::wstring ShortPath(const std::wstring& path) {
+  wchar_t buffer[MAX_PATH] = L"";
+  DWORD n = GetShortPathNameW(path.c_str(), buffer, MAX_PATH);
+  return n > 0 && n < MAX_PATH ? std::wstring(buffer, n) : path;
+}
+
+std::wstring LongPath(const std::wstring& path) {
+  wchar_t buffer[MAX_PATH] = L"";
+  DWORD n = GetLongPathNameW(path.c_str(), buffer, MAX_PATH);
+  return n > 0 && n < MAX_PATH ? std::wstring(buffer, n) : path;
+}
+
+bool SameFile(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(LongPath(a).c_str(), -1, LongPath(b).c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace rivo::e2e

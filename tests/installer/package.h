@@ -23,6 +23,8 @@ DWORD RunMsiexec(const std::wstring& arguments);
 
 // A value of the package's Property table, e.g. L"UpgradeCode"; empty when absent.
 std::wstring PackageProperty(const std::wstring& msi, const wchar_t* name);
+// The first field of the first row a query of the package's tables gives; empty when none.
+std::wstring PackageQuery(const std::wstring& msi, const std::wstring& query);
 // A field of the package's summary information, e.g. PID_TEMPLATE (text) or PID_WORDCOUNT.
 std::wstring PackageSummaryText(const std::wstring& msi, UINT field);
 int PackageSummaryNumber(const std::wstring& msi, UINT field);
@@ -44,5 +46,11 @@ FILETIME LastWriteTime(const std::wstring& path);
 
 // %LOCALAPPDATA%\Programs\Rivo, where the package installs for the current user.
 std::wstring InstallFolder();
+// The short (8.3) form of an existing path, and its long form; the path itself when the file
+// system has no other.
+std::wstring ShortPath(const std::wstring& path);
+std::wstring LongPath(const std::wstring& path);
+// Whether two paths name the same file: short or long, in any case.
+bool SameFile(const std::wstring& a, const std::wstring& b);
 
 }  // namespace rivo::e2e

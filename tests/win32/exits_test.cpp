@@ -175,7 +175,8 @@ TEST_P(SideButton, OverAPictureEndsIt) {
 INSTANTIATE_TEST_SUITE_P(BackAndForward, SideButton, ::testing::Values(XBUTTON1, XBUTTON2));
 
 // Covers of a second monitor to the right of the primary one and a third below it: black,
-// topmost, owned by the form, and their input is input over the form's margins.
+// topmost, not owned by the form (which could then not be made topmost), and their input is
+// input over the form's margins.
 TEST_F(RunningSaver, CoversFollowTheMonitorsAndPassInputOnAsOverTheMargins) {
   Start();
   RECT primary{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -189,7 +190,7 @@ TEST_F(RunningSaver, CoversFollowTheMonitorsAndPassInputOnAsOverTheMargins) {
   GetWindowRect(cover, &at);
   EXPECT_TRUE(EqualRect(&at, &second));
   EXPECT_TRUE(IsWindowVisible(cover));
-  EXPECT_EQ(GetWindow(cover, GW_OWNER), hwnd_);
+  EXPECT_NE(GetWindow(cover, GW_OWNER), hwnd_);
   EXPECT_NE(GetWindowLongW(cover, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
 
   covers.Follow(primary, {second, primary, third});
@@ -214,7 +215,7 @@ TEST_F(RunningSaver, CoversFollowTheMonitorsAndPassInputOnAsOverTheMargins) {
   running_before_key = false;
   SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
-    running_before_key = IsWindow(GetWindow(key_target, GW_OWNER)) != 0;
+    running_before_key = FindWindowW(nullptr, L"ScreenSaver") != nullptr;
     PostMessageW(key_target, WM_KEYDOWN, 'A', 0);
   });
   EXPECT_EQ(process_.RunUntilEnded(), 0);
@@ -223,6 +224,40 @@ TEST_F(RunningSaver, CoversFollowTheMonitorsAndPassInputOnAsOverTheMargins) {
   EXPECT_TRUE(running_before_key) << "input over the cover ended the saver";
   ExpectSystemRestored();
   EXPECT_FALSE(IsWindow(cover));
+}
+
+// A decoder that decodes nothing: each picture fails when the window first draws it.
+class FailingDecoder : public rt::PictureDecoder {
+ public:
+  rt::RgbaImage Decode(const rt::Picture&) override { throw rt::RuntimeError::InvalidPicture(); }
+};
+
+// Drawing is no event of the runtime's, but an error while drawing ends the program in the same
+// way: one message, no tick or redraw behind it, the system put back.
+TEST(DrawingSaver, AnErrorWhileDrawingShowsOneMessageAndEndsTheProgram) {
+  SavedRegistryValue password(L"Control Panel\\desktop", L"ScreenSaveUsePassword");
+  SavedRegistryValue interval(L"Software\\Rivo\\SEC_02", L"Max");
+  password.Remove();
+  interval.SetText(L"2");  // a tick every 2 s behind the message
+  int cursor_before = CursorCount();
+  FailingDecoder decoder;
+  Win32Process process(GetModuleHandleW(nullptr), "/s", &decoder);
+  SaverApi api(process.Runtime(), process);
+  testing::MessageBoxWatcher box(L"Rivo", 5000);
+  api.Run();
+  HWND hwnd = api.frmSaver ? process.WindowOf(*api.frmSaver) : nullptr;
+
+  EXPECT_EQ(process.RunUntilEnded(), 1);
+  ASSERT_TRUE(box.Seen()) << "no error message";
+  EXPECT_EQ(box.MostAtOnce(), 1) << "messages stacked";
+  EXPECT_EQ(box.Text(), Widen(rt::RuntimeError::InvalidPicture().what()));
+  if (auto running = box.RunningFlagWhileShown()) {
+    EXPECT_FALSE(*running);
+  }
+  EXPECT_GE(CursorCount(), 0) << "the cursor is left hidden";
+  EXPECT_FALSE(IsWindow(hwnd));
+  while (CursorCount() < cursor_before) ShowCursor(TRUE);
+  while (CursorCount() > cursor_before) ShowCursor(FALSE);
 }
 
 class ClosedFromOutside : public RunningSaver, public ::testing::WithParamInterface<UINT> {};

@@ -337,6 +337,32 @@ TEST_F(SettingsDialog, EnterAndEscAreTheDialogKeys) {
   }
 }
 
+TEST_F(SettingsDialog, ControlsWithoutACaptionAreNamedForScreenReaders) {
+  FrmSetting& f = Form();
+  struct Case {
+    rt::Control* control;
+    const wchar_t* name;
+  };
+  const Case cases[] = {
+      {&f.txtSec, L"Image change timer, Sec."},  // the frame's caption and the unit beside it
+      {&f.hscSec, L"Image change timer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control->Name());
+    // A screen reader names the control after the label right before it in the z-order: one of
+    // no size, which shows nothing. (Wine gives no accessible object to ask for the name.)
+    HWND label = GetWindow(Native(*c.control), GW_HWNDPREV);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(_wcsicmp(ClassOf(label).c_str(), L"Static"), 0);
+    EXPECT_EQ(TextOf(label), c.name);
+    RECT r{};
+    GetWindowRect(label, &r);
+    EXPECT_TRUE(IsRectEmpty(&r));
+  }
+  // The group box still lies under everything, so that its controls paint over it.
+  EXPECT_EQ(GetWindow(Native(f.Frame1), GW_HWNDNEXT), nullptr);
+}
+
 TEST_F(SettingsDialog, FrameCarriesTheJapaneseToolTipOverItsArea) {
   FrmSetting& f = Form();
   HWND tips = Controls()->ToolTipWindow();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_process.h"
 #include "settings/settings_store.h"
 #include "startup/saver_api.h"
@@ -73,6 +74,19 @@ TEST_F(RegistryStore, TextWithoutTerminatorIsReadWhole) {
   RegSetValueExW(key, L"Max", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"42"), 2 * sizeof(wchar_t));
   RegCloseKey(key);
   EXPECT_EQ(ReadRegistrySetting(kTestApp, "SEC_02", "Max"), "42");
+}
+
+TEST_F(RegistryStore, TextReadsAsTheSystemConvertsIt) {
+  // Unpaired surrogates included: the store's reading and the system's conversion never differ.
+  const std::wstring texts[] = {
+      L"1\xD800"
+      L"2",
+      L"\xDC00", L"\xD83D\xDE00", L"\xD83D", L"\u79d2"};
+  for (const std::wstring& text : texts) {
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\RivoStoreTest\\SEC_02", L"Max", REG_SZ,
+                    text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    EXPECT_EQ(ReadRegistrySetting(kTestApp, "SEC_02", "Max"), Narrow(text));
+  }
 }
 
 // The saver's own settings, saved and loaded through the Windows adapter.

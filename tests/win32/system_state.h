@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <string>
@@ -69,10 +70,12 @@ class SavedRegistryValue {
 };
 
 // Waits on its own thread for a message box of this process with the given title, notes its
-// text and what the system looked like while it was up, and closes it with OK.
+// text and what the system looked like while it was up, and closes it with OK; after `hold_ms`,
+// during which it counts the boxes of that title that come up beside it.
 class MessageBoxWatcher {
  public:
-  explicit MessageBoxWatcher(std::wstring title) : title_(std::move(title)) {
+  explicit MessageBoxWatcher(std::wstring title, DWORD hold_ms = 0)
+      : title_(std::move(title)), hold_ms_(hold_ms) {
     thread_ = std::thread([this] { Watch(); });
   }
   ~MessageBoxWatcher() {
@@ -86,6 +89,8 @@ class MessageBoxWatcher {
   bool Seen() const { return seen_; }
   const std::wstring& Text() const { return text_; }
   std::optional<bool> RunningFlagWhileShown() const { return running_while_shown_; }
+  // The most boxes of the title that were up at once while the first was held.
+  int MostAtOnce() const { return most_at_once_; }
 
  private:
   void Watch() {
@@ -96,12 +101,40 @@ class MessageBoxWatcher {
       if (box && pid == GetCurrentProcessId()) {
         running_while_shown_ = ScreenSaverRunning();
         text_ = StaticText(box);
+        for (DWORD held = 0; held < hold_ms_ && !stop_; held += 20) {
+          most_at_once_ = std::max(most_at_once_.load(), static_cast<int>(Boxes().size()));
+          Sleep(20);
+        }
+        most_at_once_ = std::max(most_at_once_.load(), static_cast<int>(Boxes().size()));
         seen_ = true;
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        for (HWND each : Boxes()) PostMessageW(each, WM_COMMAND, IDOK, 0);
         return;
       }
       Sleep(20);
     }
+  }
+  // The boxes of the title that this process shows now.
+  std::vector<HWND> Boxes() const {
+    struct Search {
+      const std::wstring* title;
+      std::vector<HWND> found;
+    } search{&title_, {}};
+    EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(param);
+          wchar_t cls[32] = {}, text[256] = {};
+          DWORD pid = 0;
+          GetWindowThreadProcessId(hwnd, &pid);
+          GetClassNameW(hwnd, cls, 32);
+          GetWindowTextW(hwnd, text, 256);
+          if (pid == GetCurrentProcessId() && wcscmp(cls, L"#32770") == 0 && *s->title == text &&
+              IsWindowVisible(hwnd)) {
+            s->found.push_back(hwnd);
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
   }
   // The message: the longest text of the box's static controls (the icon's is empty).
   static std::wstring StaticText(HWND box) {
@@ -117,6 +150,8 @@ class MessageBoxWatcher {
   }
 
   std::wstring title_;
+  DWORD hold_ms_ = 0;
+  std::atomic<int> most_at_once_{0};
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> seen_{false};

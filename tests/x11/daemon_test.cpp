@@ -11,8 +11,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <thread>
 
 #include "x_session.h"
 
@@ -20,22 +18,6 @@ namespace rivo::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds within) {
-  auto deadline = Clock::now() + within;
-  do {
-    if (condition()) return true;
-    std::this_thread::sleep_for(100ms);
-  } while (Clock::now() < deadline);
-  return condition();
-}
-
-// The screen shows this slideshow frame, but for a logo: fewer than 5 % of its pixels differ.
-bool Shows(Display* display, ::Window root, const rt::RgbaImage& frame) {
-  long differing = DifferingPixels(WindowPixels(display, root), frame);
-  return differing < static_cast<long>(frame.width) * frame.height / 20;
-}
 
 // The daemon refuses to run as root: it runs as nobody, with a throwaway home.
 class Daemon : public ::testing::Test {
@@ -90,7 +72,12 @@ class Daemon : public ::testing::Test {
   }
 
   std::map<std::string, std::string> Env() const {
-    return {{"DISPLAY", screen_->Name()}, {"HOME", home_}, {"XSCREENSAVER_WINDOW", ""}};
+    // No session bus: the settings program would otherwise start one for the test's display
+    // (dbus-launch --autolaunch), which outlives it.
+    return {{"DISPLAY", screen_->Name()},
+            {"HOME", home_},
+            {"XSCREENSAVER_WINDOW", ""},
+            {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}};
   }
 
   int Command(const std::string& what) {

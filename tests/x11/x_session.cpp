@@ -42,7 +42,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 // Starts a program that dies with the test program, whatever ends that: no virtual screen or
 // rivo is ever left behind.
 int Spawn(const std::vector<std::string>& argv_in, const std::vector<std::string>& env_in,
-          int stdout_fd, int stderr_fd) {
+          int stdout_fd, int stderr_fd, bool own_group = false) {
   std::vector<std::string> argv = argv_in, env = env_in;
   std::vector<char*> args = Pointers(argv), vars = Pointers(env);
   pid_t parent = getpid();
@@ -51,6 +51,7 @@ int Spawn(const std::vector<std::string>& argv_in, const std::vector<std::string
   if (pid == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
+    if (own_group) setpgid(0, 0);
     int in = open("/dev/null", O_RDONLY);
     dup2(in, 0);
     if (stdout_fd >= 0) dup2(stdout_fd, 1);
@@ -178,21 +179,29 @@ VirtualScreen::~VirtualScreen() {
 // --- Process ---
 
 Process::Process(const std::vector<std::string>& argv,
-                 const std::map<std::string, std::string>& env) {
+                 const std::map<std::string, std::string>& env, bool own_group)
+    : own_group_(own_group) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-  pid_ = Spawn(argv, Environment(env), -1, fds[1]);
+  pid_ = Spawn(argv, Environment(env), -1, fds[1], own_group);
+  // Set from both sides, so that the group exists before either goes on.
+  if (own_group) setpgid(pid_, pid_);
   close(fds[1]);
   stderr_fd_ = fds[0];
   fcntl(stderr_fd_, F_SETFL, O_NONBLOCK);
 }
 
 Process::~Process() {
+  if (own_group_) SignalGroup(SIGKILL);
   if (Running()) {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
   close(stderr_fd_);
+}
+
+void Process::SignalGroup(int signal) {
+  if (own_group_) kill(-pid_, signal);
 }
 
 bool Process::Running() {
@@ -244,6 +253,10 @@ Rivo::Rivo(const std::vector<std::string>& args, const std::map<std::string, std
     : Process(RivoArgv(args), env) {}
 
 std::vector<int> RivoProcesses(const std::string& display) {
+  return ProgramProcesses(RIVO_PROGRAM, display);
+}
+
+std::vector<int> ProgramProcesses(const std::string& path, const std::string& display) {
   std::vector<int> pids;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
@@ -251,7 +264,7 @@ std::vector<int> RivoProcesses(const std::string& display) {
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     std::error_code link_error;
     auto exe = std::filesystem::read_symlink(entry.path() / "exe", link_error);
-    if (link_error || exe != std::filesystem::path(RIVO_PROGRAM)) continue;
+    if (link_error || exe != std::filesystem::path(path)) continue;
     int pid = std::stoi(name);
     // A program on another screen of the display has ":N.S".
     std::string its = EnvironmentOf(pid, "DISPLAY");
@@ -335,6 +348,20 @@ long WaitForPixels(Display* display, ::Window window, const rt::RgbaImage& expec
     std::this_thread::sleep_for(50ms);
   } while (Clock::now() < deadline);
   return differing;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds within) {
+  auto deadline = Clock::now() + within;
+  do {
+    if (condition()) return true;
+    std::this_thread::sleep_for(100ms);
+  } while (Clock::now() < deadline);
+  return condition();
+}
+
+bool Shows(Display* display, ::Window window, const rt::RgbaImage& frame) {
+  long differing = DifferingPixels(WindowPixels(display, window), frame);
+  return differing < static_cast<long>(frame.width) * frame.height / 20;
 }
 
 rt::RgbaImage ComposedFrame(int width, int height, int ticks, int interval_s) {

@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,10 +42,13 @@ class VirtualScreen {
 };
 
 // A program started with arguments and changes to its environment (an empty value unsets the
-// variable). Ended with SIGKILL if still running when this goes.
+// variable). Ended with SIGKILL if still running when this goes. With `own_group` it leads a
+// process group of its own, and everything still in that group is killed with it: a host and
+// the helpers it starts.
 class Process {
  public:
-  Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env);
+  Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+          bool own_group = false);
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
@@ -56,9 +60,12 @@ class Process {
   bool Running();
   // What the program wrote to standard error so far (all of it once it ended).
   std::string Errors();
+  // Sends `signal` to every process of the program's own group.
+  void SignalGroup(int signal);
 
  private:
   int pid_ = -1;
+  bool own_group_ = false;
   int stderr_fd_ = -1;
   std::string errors_;
   std::optional<int> status_;
@@ -73,6 +80,8 @@ class Rivo : public Process {
 // The ids of the running processes of the rivo program of this build on this display (":N"):
 // other tests run theirs on displays of their own at the same time.
 std::vector<int> RivoProcesses(const std::string& display);
+// The same for the program at `path` (as the process sees it, inside its mount namespace).
+std::vector<int> ProgramProcesses(const std::string& path, const std::string& display);
 // The ids of the running processes whose environment has NAME=VALUE.
 std::vector<int> ProcessesWithEnvironment(const std::string& name, const std::string& value);
 // A process's environment variable, empty when it is not set or the process is gone.
@@ -87,6 +96,11 @@ long DifferingPixels(const rt::RgbaImage& a, const rt::RgbaImage& b);
 // Waits until the window shows exactly `expected`; returns the differing pixels at the end.
 long WaitForPixels(Display* display, ::Window window, const rt::RgbaImage& expected,
                    std::chrono::milliseconds within);
+
+// Whether `condition` holds within the time; it is checked every 100 ms and once at the end.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds within);
+// The window shows this slideshow frame, but for a logo: fewer than 5 % of its pixels differ.
+bool Shows(Display* display, ::Window window, const rt::RgbaImage& frame);
 
 // The frame the saver composes for a window of this size, as the headless desktop renders it:
 // the full-screen slideshow from 800 x 600 on, the preview below; logos off; after `ticks` ticks

@@ -111,7 +111,7 @@ const rt::RgbaImage* Process::CurrentFrame(rt::Form& form) {
     form.Painted();
   }
   const rt::RgbaImage* frame = nullptr;
-  runtime_->Deliver([&] { frame = &w->frame->Current(form, runtime_->Screen()); });
+  runtime_->Guard([&] { frame = &w->frame->Current(form, runtime_->Screen()); });
   return Ended() ? nullptr : frame;  // the error handler took the window and its frame
 }
 

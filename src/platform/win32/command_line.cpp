@@ -1,21 +1,40 @@
 #include "platform/win32/command_line.h"
 
-#include "platform/win32/wide_text.h"
+#include <windows.h>
+
+#include "platform/runtime/values/utf16.h"
+#include "platform/runtime/values/windows_command_line.h"
 
 namespace rivo::win32 {
 
-std::string ArgumentsAfterProgramPath(std::wstring_view command_line) {
-  std::size_t i = 0;
-  // The program path ends at its closing quote, or at the first blank when it is not quoted;
-  // this is how the system itself splits off the first argument.
-  if (!command_line.empty() && command_line[0] == L'"') {
-    std::size_t close = command_line.find(L'"', 1);
-    i = close == std::wstring_view::npos ? command_line.size() : close + 1;
-  } else {
-    while (i < command_line.size() && command_line[i] != L' ' && command_line[i] != L'\t') ++i;
+namespace {
+
+std::u16string Utf16(std::wstring_view text) {
+  return std::u16string(text.begin(), text.end());
+}
+
+// The program's own path as the system loaded it; a path longer than MAX_PATH gets the room it
+// needs.
+std::wstring ModulePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    if (path.size() >= 32768) return {};
+    path.resize(path.size() * 2);
   }
-  while (i < command_line.size() && (command_line[i] == L' ' || command_line[i] == L'\t')) ++i;
-  return Narrow(command_line.substr(i));
+}
+
+}  // namespace
+
+std::string ProcessArguments() {
+  std::u16string command_line = Utf16(GetCommandLineW());
+  std::u16string module_path = Utf16(ModulePath());
+  return rt::Utf16ToUtf8(rt::ArgumentsAfterProgramPath(command_line, module_path));
 }
 
 }  // namespace rivo::win32

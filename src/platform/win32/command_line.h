@@ -1,12 +1,12 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace rivo::win32 {
 
-// The text after the program path of a process's command line, as UTF-8: the path (quoted or
-// not) and the blanks after it are dropped, the rest is kept as it stands.
-std::string ArgumentsAfterProgramPath(std::wstring_view command_line);
+// The arguments this process was started with, as UTF-8: its command line without the program
+// path, which is told apart from the arguments with the help of the program's own path (see
+// rt::ArgumentsAfterProgramPath).
+std::string ProcessArguments();
 
 }  // namespace rivo::win32

@@ -7,8 +7,8 @@
 
 #include "platform/runtime/forms/controls.h"
 #include "platform/runtime/forms/pixels.h"
-#include "platform/runtime/values/runtime_error.h"
 #include "platform/runtime/forms/window_frame.h"
+#include "platform/runtime/values/runtime_error.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/key_state.h"
 #include "platform/win32/wide_text.h"
@@ -305,22 +305,34 @@ void Win32Process::Present(rt::Form& form) {
 }
 
 void Win32Process::Paint(FormWindow& w) {
+  HWND hwnd = w.hwnd;
+  const rt::RgbaImage* composed = nullptr;
+  if (w.form) {
+    // Composing decodes what shows, which may fail: drawing is no event of the runtime's, but its
+    // error ends the program as one raised by an event does, with one message. That also
+    // destroys this window and its record.
+    runtime_.Guard([&] { composed = &w.frame.Current(*w.form, runtime_.Screen()); });
+    if (!composed) {
+      if (IsWindow(hwnd)) ValidateRect(hwnd, nullptr);
+      return;
+    }
+  }
   PAINTSTRUCT ps;
-  HDC dc = BeginPaint(w.hwnd, &ps);
-  if (dc && w.form) {
-    const rt::RgbaImage& frame = w.frame.Current(*w.form, runtime_.Screen());
+  HDC dc = BeginPaint(hwnd, &ps);
+  if (dc && composed) {
+    const rt::RgbaImage& frame = *composed;
     Blit(dc, frame);
     if (w.covers) {
       // The primary monitor grew while the saver ran: black beyond the form, as its margins.
       RECT client{};
-      GetClientRect(w.hwnd, &client);
+      GetClientRect(hwnd, &client);
       ExcludeClipRect(dc, 0, 0, frame.width, frame.height);
       FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     }
     // The first picture is on screen: the start-up worker has done its part.
     decoder_.EndPrefetch();
   }
-  EndPaint(w.hwnd, &ps);
+  EndPaint(hwnd, &ps);
 }
 
 LRESULT CALLBACK Win32Process::FormProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/runtime/images/compositor.h"
 #include "platform/runtime/forms/pixels.h"
+#include "platform/runtime/images/compositor.h"
 #include "platform/win32/common_controls.h"
 #include "platform/win32/key_state.h"
 #include "platform/win32/wide_text.h"
@@ -127,6 +127,38 @@ void NativeControls::CreateAll() {
     if (!n.control->ToolTipText().empty()) AddToolTip(n);
   }
   SyncDefaultButton();
+  // As a dialog does: the focus rectangle shows when the user came by the keyboard (the last
+  // input was a key), and stays hidden until a key is used when they came by the mouse.
+  SendMessageW(window_, WM_CHANGEUISTATE,
+               MAKEWPARAM(UIS_INITIALIZE, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+}
+
+std::string NativeControls::AccessibleName(const rt::Control& control) {
+  const rt::Control* frame = control.Container();
+  std::string name;
+  if (frame && frame->Kind() == rt::ControlKind::kFrame) {
+    name = static_cast<const rt::CaptionedControl*>(frame)->Caption();
+  }
+  // A label in the same container whose height overlaps the control's: its row.
+  for (const auto& other : control.ParentForm().Controls()) {
+    if (other->Kind() != rt::ControlKind::kLabel || other->Container() != frame) continue;
+    bool same_row = other->Top() < control.Top() + control.Height() &&
+                    control.Top() < other->Top() + other->Height();
+    const std::string& caption = static_cast<const rt::CaptionedControl&>(*other).Caption();
+    if (!same_row || caption.empty()) continue;
+    name += name.empty() ? caption : ", " + caption;
+  }
+  return name;
+}
+
+void NativeControls::AddNameLabel(rt::Control& control) {
+  std::string name = AccessibleName(control);
+  if (name.empty()) return;
+  // Visible, so that it counts, but of no size, so that nothing shows; made just before the
+  // control, so that it lies right above it in the z-order; a child of the form window, which
+  // takes it along when it goes.
+  CreateWindowExW(0, L"STATIC", Widen(name).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+                  0, 0, 0, 0, window_, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 void NativeControls::Create(rt::Control& control) {
@@ -158,10 +190,12 @@ void NativeControls::Create(rt::Control& control) {
       window_class = L"EDIT";
       style |= ES_LEFT | ES_AUTOHSCROLL;
       ex_style |= WS_EX_CLIENTEDGE;
+      AddNameLabel(control);
       break;
     case rt::ControlKind::kHScrollBar:
       window_class = L"SCROLLBAR";
       style |= SBS_HORZ;
+      AddNameLabel(control);
       break;
     default:
       return;

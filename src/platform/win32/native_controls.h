@@ -20,6 +20,11 @@ namespace rivo::win32 {
 // focus) to the runtime, so that they do what they do on the headless desktop. What the natives
 // show stays the system's: the default button's outline and the focus rectangle. The object must
 // outlive the form window (it watches WM_DESTROY and ignores what the dying children report).
+//
+// A screen reader names a control that has no caption of its own (edit box, scroll bar) after the
+// label just before it in the z-order. The group box lies at the bottom of the z-order, so that
+// it paints under its controls; instead each such control gets a label of no size right before
+// it, with the name a sighted user reads off the dialog (AccessibleName).
 class NativeControls {
  public:
   NativeControls(rt::Runtime& runtime, rt::Form& form, HWND window);
@@ -42,6 +47,10 @@ class NativeControls {
   void Focus(rt::Control* control);
 
   HWND WindowOf(const rt::Control& control) const;
+  // The name a screen reader gives a control without a caption of its own: the caption of the
+  // frame it stands in, and that of a label beside it in the same frame (the unit after a
+  // value); empty when there is neither.
+  static std::string AccessibleName(const rt::Control& control);
   rt::Control* ControlOf(HWND native) const;
   HWND ToolTipWindow() const { return tooltip_; }
 
@@ -66,6 +75,7 @@ class NativeControls {
   // A brush of the form's background colour, for what stands on the form.
   HBRUSH Background();
   void AddToolTip(const Native& n);
+  void AddNameLabel(rt::Control& control);
   const Native* Find(const rt::Control& control) const;
   const Native* FindId(int id) const;
   int DpiY() const;

@@ -2,8 +2,11 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <span>
 #include <vector>
 
+#include "platform/runtime/values/registry_text.h"
 #include "platform/win32/wide_text.h"
 
 namespace rivo::win32 {
@@ -32,16 +35,12 @@ std::optional<std::string> ReadRegistrySetting(std::string_view app, std::string
         (type != REG_SZ && type != REG_EXPAND_SZ)) {
       break;
     }
-    std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
-    DWORD got = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
-    LONG status = RegQueryValueExW(handle, name.c_str(), nullptr, &type,
-                                   reinterpret_cast<BYTE*>(buffer.data()), &got);
+    std::vector<std::uint8_t> buffer(size + sizeof(wchar_t), 0);
+    DWORD got = static_cast<DWORD>(buffer.size());
+    LONG status = RegQueryValueExW(handle, name.c_str(), nullptr, &type, buffer.data(), &got);
     if (status == ERROR_MORE_DATA) continue;
-    if (status == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ)) {
-      // Stored text need not end in a terminator; stop at the first one if it does.
-      std::wstring_view text(buffer.data(), got / sizeof(wchar_t));
-      text = text.substr(0, text.find(L'\0'));
-      result = Narrow(text);
+    if (status == ERROR_SUCCESS) {
+      result = rt::RegistryText(type, std::span<const std::uint8_t>(buffer.data(), got));
     }
     break;
   }

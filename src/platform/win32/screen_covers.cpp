@@ -62,9 +62,10 @@ void ScreenCovers::Follow(const RECT& primary, const std::vector<RECT>& monitors
       continue;
     }
     // Never activated, so that the keyboard stays with the form (or the dialog above it).
-    HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kCoverClass,
-                                 L"", WS_POPUP, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                                 form_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND cover =
+        CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kCoverClass, L"",
+                        WS_POPUP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                        GetWindow(form_, GW_OWNER), nullptr, GetModuleHandleW(nullptr), form_);
     if (!cover) continue;
     ShowWindow(cover, SW_SHOWNA);
     covers_.push_back(cover);
@@ -72,6 +73,10 @@ void ScreenCovers::Follow(const RECT& primary, const std::vector<RECT>& monitors
 }
 
 LRESULT CALLBACK ScreenCovers::CoverProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
   switch (msg) {
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
@@ -82,10 +87,12 @@ LRESULT CALLBACK ScreenCovers::CoverProc(HWND hwnd, UINT msg, WPARAM wparam, LPA
     case WM_XBUTTONDOWN:
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
-      HWND form = GetWindow(hwnd, GW_OWNER);
+      auto form = reinterpret_cast<HWND>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
       // While a dialog is modal to the form (the password prompt) the form takes no input, and
       // neither do its covers.
-      if (!form || !IsWindowEnabled(form)) return DefWindowProcW(hwnd, msg, wparam, lparam);
+      if (!IsWindow(form) || !IsWindowEnabled(form)) {
+        return DefWindowProcW(hwnd, msg, wparam, lparam);
+      }
       if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) return SendMessageW(form, msg, wparam, lparam);
       POINT p{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
       MapWindowPoints(hwnd, form, &p, 1);

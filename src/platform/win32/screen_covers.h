@@ -7,10 +7,14 @@
 namespace rivo::win32 {
 
 // Black, borderless, topmost windows over every monitor but the primary one while a form covers
-// that one full screen, so that no other monitor shows the desktop behind the saver. They are
-// owned by the form's window and go with it. Input over a cover goes to the form's window at the
-// same point of the screen, which lies beyond its client area: it counts as input over the
-// form's margins.
+// that one full screen, so that no other monitor shows the desktop behind the saver. Input over a
+// cover goes to the form's window at the same point of the screen, which lies beyond its client
+// area: it counts as input over the form's margins.
+//
+// The form must be free to become topmost, which a window that owns windows stacked above it
+// cannot be on every system. So the covers are owned by the form's owner (the program's hidden
+// window), not by the form: they go when this object goes (with the form's window) or, at the
+// latest, with the owner when the program ends. Each remembers its form for the input.
 class ScreenCovers {
  public:
   explicit ScreenCovers(HWND form);

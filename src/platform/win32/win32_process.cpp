@@ -16,8 +16,12 @@ constexpr UINT_PTR kTimersId = 1;
 
 }  // namespace
 
-Win32Process::Win32Process(HINSTANCE instance, std::string command_line)
-    : instance_(instance), command_line_(std::move(command_line)), runtime_(*this) {
+Win32Process::Win32Process(HINSTANCE instance, std::string command_line,
+                           rt::PictureDecoder* decoder)
+    : instance_(instance),
+      command_line_(std::move(command_line)),
+      runtime_(*this),
+      decoder_(decoder ? *decoder : wic_) {
   LARGE_INTEGER frequency{};
   QueryPerformanceFrequency(&frequency);
   clock_frequency_ = frequency.QuadPart > 0 ? static_cast<std::uint64_t>(frequency.QuadPart) : 1;
@@ -129,7 +133,14 @@ void Win32Process::ShowError(const rt::RuntimeError& error) {
 }
 
 void Win32Process::Abort(const char* what) {
+  // The message box runs a loop of its own: a tick or a paint behind it could fail again, and
+  // each failure would stack another box.
+  static bool aborting = false;
+  if (aborting) ExitProcess(1);
+  aborting = true;
   RestoreSystemState();
+  if (application_window_) KillTimer(application_window_, kTimersId);
+  for (auto& [hwnd, window] : windows_) ShowWindow(hwnd, SW_HIDE);
   MessageBoxW(nullptr, Widen(what).c_str(), L"Rivo",
               MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
   ExitProcess(1);

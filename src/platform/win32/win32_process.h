@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/dispatch/runtime.h"
 #include "platform/runtime/images/form_frame.h"
 #include "platform/runtime/images/prefetching_decoder.h"
-#include "platform/runtime/dispatch/runtime.h"
 #include "platform/services.h"
 #include "platform/win32/native_controls.h"
 #include "platform/win32/screen_covers.h"
@@ -25,7 +25,8 @@ namespace rivo::win32 {
 class Win32Process : public rt::Platform, public Services {
  public:
   // `command_line` is the text after the program path, as the runtime hands it to the saver.
-  Win32Process(HINSTANCE instance, std::string command_line);
+  // Pictures are decoded by the Windows Imaging Component, or by `decoder` when given (a test's).
+  Win32Process(HINSTANCE instance, std::string command_line, rt::PictureDecoder* decoder = nullptr);
   ~Win32Process() override;
   Win32Process(const Win32Process&) = delete;
   Win32Process& operator=(const Win32Process&) = delete;
@@ -46,7 +47,8 @@ class Win32Process : public rt::Platform, public Services {
   int RunUntilEnded();
   // For what is not the runtime's error (memory running out): nothing can go on, and no
   // exception may cross the system's code that called a window procedure. Puts the cursor and the
-  // running flag back, says what happened and ends the process with status 1.
+  // running flag back, stops the timers and hides the windows (so that nothing behind the message
+  // fails again), says what happened once and ends the process with status 1.
   [[noreturn]] void Abort(const char* what);
   // How many times the loops woke from waiting: once per message batch or due timer, never to
   // poll.
@@ -145,7 +147,7 @@ class Win32Process : public rt::Platform, public Services {
   rt::Runtime runtime_;
   WicDecoder wic_;
   // The first frame's pictures decode on a worker while the window system starts.
-  rt::PrefetchingDecoder decoder_{wic_};
+  rt::PrefetchingDecoder decoder_;
   HWND application_window_ = nullptr;
   bool system_timer_set_ = false;
   std::map<HWND, std::unique_ptr<FormWindow>> windows_;

@@ -39,6 +39,15 @@ void Runtime::Deliver(const std::function<void()>& event) {
   if (main_returned_ && loaded_.empty()) Finish(0);
 }
 
+void Runtime::Guard(const std::function<void()>& work) {
+  if (ended_) return;
+  try {
+    work();
+  } catch (const RuntimeError& e) {
+    Fail(e);
+  }
+}
+
 void Runtime::RestoreSystem() {
   if (restore_) restore_();
 }

@@ -60,6 +60,10 @@ class Runtime : public FormHost {
   // Runs one event under the top-level handler, then presents what changed and ends the program
   // when Main has returned and no form is left.
   void Deliver(const std::function<void()>& event);
+  // Runs work that is no event (an adapter drawing a window) under the top-level handler: a
+  // runtime error it raises ends the program as one raised by an event does. Nothing is presented
+  // afterwards.
+  void Guard(const std::function<void()>& work);
   // Ends the program at once (the hidden application window was closed).
   void EndProgram(int exit_code);
 

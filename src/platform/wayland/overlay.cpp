@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "viewporter-client-protocol.h"
 // The layer shell's header names an argument `namespace`.
@@ -66,6 +67,13 @@ std::pair<int, int> ChangedRows(const rt::RgbaImage& frame, const std::uint8_t* 
   while (first < last && same(first)) ++first;
   while (last > first && same(last - 1)) --last;
   return {first, last};
+}
+
+// The smallest run of rows that holds both.
+std::pair<int, int> Union(std::pair<int, int> a, std::pair<int, int> b) {
+  if (a.first >= a.second) return b;
+  if (b.first >= b.second) return a;
+  return {std::min(a.first, b.first), std::max(a.second, b.second)};
 }
 
 }  // namespace
@@ -281,14 +289,16 @@ bool Overlay::Show(const rt::RgbaImage& frame) {
     if (!target && !b->Busy()) target = b.get();
   }
   if (!target && buffers_.size() >= 2) return false;
-  if (!target)
+  if (!target) {
     target = buffers_.emplace_back(ShmBuffer::Make(shm_, frame.width, frame.height)).get();
-  // What changed on the screen, and what changed in the buffer (a new one holds black).
+  }
+  // What changed on the screen; the buffer takes that and whatever it missed before.
   auto damage = displayed_ ? ChangedRows(frame, displayed_->Pixels()) : std::pair{0, frame.height};
-  auto copy = target == displayed_ ? damage : ChangedRows(frame, target->Pixels());
   if (target == displayed_ && damage.first >= damage.second) return true;
-  std::memcpy(target->Pixels() + copy.first * frame.Stride(), frame.Row(copy.first),
-              (copy.second - copy.first) * frame.Stride());
+  for (auto& b : buffers_) b->stale = Union(b->stale, damage);
+  auto [first, last] = std::exchange(target->stale, {0, 0});
+  std::memcpy(target->Pixels() + first * frame.Stride(), frame.Row(first),
+              (last - first) * frame.Stride());
   if (!displayed_) {  // the output was black, maybe
     wp_viewport_set_source(o->viewport, wl_fixed_from_int(-1), wl_fixed_from_int(-1),
                            wl_fixed_from_int(-1), wl_fixed_from_int(-1));

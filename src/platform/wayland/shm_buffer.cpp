@@ -12,6 +12,7 @@ std::unique_ptr<ShmBuffer> ShmBuffer::Make(wl_shm* shm, int width, int height) {
   std::unique_ptr<ShmBuffer> b(new ShmBuffer);
   b->width_ = width;
   b->height_ = height;
+  b->stale = {0, height};
   b->bytes_ = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
   int fd = memfd_create("rivo-frame", MFD_CLOEXEC);
   if (fd < 0) throw std::runtime_error("cannot make a shared-memory buffer");

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 struct wl_buffer;
 struct wl_shm;
@@ -25,6 +26,9 @@ class ShmBuffer {
   int Height() const { return height_; }
   bool Busy() const { return busy_; }
   void Attached() { busy_ = true; }
+
+  // Rows [first, last) that may differ from the frame on the screen: all of a new buffer's.
+  std::pair<int, int> stale;
 
  private:
   ShmBuffer() = default;

@@ -20,16 +20,7 @@ std::int16_t VirtualKey(std::uint32_t key) {
   for (auto [first, keys] : kRows) {
     if (key >= first && key < first + keys.size()) return keys[key - first];
   }
-  switch (key) {
-    case KEY_ESC:
-      return 0x1B;
-    case KEY_ENTER:
-      return 0x0D;
-    case KEY_SPACE:
-      return 0x20;
-    default:
-      return 0xFF;
-  }
+  return key == KEY_ESC ? 0x1B : key == KEY_ENTER ? 0x0D : key == KEY_SPACE ? 0x20 : 0xFF;
 }
 
 std::int16_t MouseButton(std::uint32_t button) {

@@ -102,10 +102,9 @@ int main(int argc, char** argv) {
                 static_cast<std::size_t>(x1 - x0) * 4);
   }
   wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(bytes));
-  wl_buffer* buffer =
-      wl_shm_pool_create_buffer(pool, 0, static_cast<std::int32_t>(width),
-                                static_cast<std::int32_t>(height), static_cast<std::int32_t>(stride),
-                                WL_SHM_FORMAT_XRGB8888);
+  wl_buffer* buffer = wl_shm_pool_create_buffer(
+      pool, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
+      static_cast<std::int32_t>(stride), WL_SHM_FORMAT_XRGB8888);
   wl_surface_attach(surface, buffer, 0, 0);
   wl_surface_damage_buffer(surface, 0, 0, static_cast<std::int32_t>(width),
                            static_cast<std::int32_t>(height));

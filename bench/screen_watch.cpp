@@ -127,6 +127,9 @@ int main(int argc, char** argv) {
   if (XDamageQueryExtension(display, &damage_event, &damage_error)) {
     damage = XDamageCreate(display, root, XDamageReportNonEmpty);
   }
+  // The screen starts from the root window's own background, so that a picture an earlier run
+  // left on it does not count.
+  XClearWindow(display, root);
   XSync(display, False);
   constexpr int kPollMs = 1;       // without the extension
   constexpr int kFallbackMs = 20;  // with it

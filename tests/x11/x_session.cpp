@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -91,17 +92,50 @@ int Channel(unsigned long pixel, unsigned long mask) {
   return bits >= 8 ? static_cast<int>(v >> (bits - 8)) : static_cast<int>(v << (8 - bits));
 }
 
+// The image's pixels in the colours the colormap gives them: every visual but the common true
+// colour one shows its pixels through its colormap.
+void ColormapPixels(Display* display, Colormap colormap, XImage& image, rt::RgbaImage& out) {
+  std::map<unsigned long, XColor> colours;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x)
+      colours[XGetPixel(&image, x, y)].pixel = XGetPixel(&image, x, y);
+  }
+  std::vector<XColor> all;
+  for (auto& [pixel, colour] : colours) all.push_back(colour);
+  for (std::size_t i = 0; i < all.size(); i += 4096) {  // a request of a few kilobytes each
+    XQueryColors(display, colormap, all.data() + i,
+                 static_cast<int>(std::min<std::size_t>(4096, all.size() - i)));
+  }
+  for (const XColor& c : all) colours[c.pixel] = c;
+  for (int y = 0; y < image.height; ++y) {
+    std::uint8_t* row = out.Row(y);
+    for (int x = 0; x < image.width; ++x) {
+      const XColor& c = colours[XGetPixel(&image, x, y)];
+      row[x * 4 + 0] = static_cast<std::uint8_t>(c.red >> 8);
+      row[x * 4 + 1] = static_cast<std::uint8_t>(c.green >> 8);
+      row[x * 4 + 2] = static_cast<std::uint8_t>(c.blue >> 8);
+      row[x * 4 + 3] = 255;
+    }
+  }
+}
+
 }  // namespace
 
 // --- VirtualScreen ---
 
-VirtualScreen::VirtualScreen(int width, int height, const std::vector<std::string>& options) {
+VirtualScreen::VirtualScreen(int width, int height, const std::vector<std::string>& options,
+                             int depth) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe");
   std::vector<std::string> argv = {
-      "Xvfb",      "-displayfd", std::to_string(fds[1]),
-      "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
-      "-nolisten", "tcp"};
+      "Xvfb",
+      "-displayfd",
+      std::to_string(fds[1]),
+      "-screen",
+      "0",
+      std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth),
+      "-nolisten",
+      "tcp"};
   argv.insert(argv.end(), options.begin(), options.end());
   int null_fd = open("/dev/null", O_WRONLY);
   pid_ = Spawn(argv, Environment({}), null_fd, null_fd);
@@ -310,6 +344,11 @@ rt::RgbaImage WindowPixels(Display* display, ::Window window) {
                             static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
   if (!image) return out;
   out.Resize(a.width, a.height);
+  if (a.visual->c_class != TrueColor || std::popcount(a.visual->green_mask) != 8) {
+    ColormapPixels(display, a.colormap, *image, out);
+    XDestroyImage(image);
+    return out;
+  }
   for (int y = 0; y < a.height; ++y) {
     std::uint8_t* row = out.Row(y);
     for (int x = 0; x < a.width; ++x) {

@@ -17,11 +17,11 @@
 namespace rivo::testing {
 
 // An Xvfb server on the first free display, stopped when this goes. `options` are extra server
-// options, such as "-extension MIT-SHM".
+// options, such as "-extension MIT-SHM"; `depth` is the screen's bits per pixel.
 class VirtualScreen {
  public:
   explicit VirtualScreen(int width = 1024, int height = 768,
-                         const std::vector<std::string>& options = {});
+                         const std::vector<std::string>& options = {}, int depth = 24);
   ~VirtualScreen();
   VirtualScreen(const VirtualScreen&) = delete;
   VirtualScreen& operator=(const VirtualScreen&) = delete;
@@ -89,7 +89,8 @@ std::string EnvironmentOf(int pid, const std::string& name);
 // A process's command line, its arguments separated by blanks.
 std::string CommandLineOf(int pid);
 
-// The window's pixels as R, G, B, A (alpha 255) from XGetImage.
+// The window's pixels as R, G, B, A (alpha 255) from XGetImage, in the colours its colormap
+// shows them.
 rt::RgbaImage WindowPixels(Display* display, ::Window window);
 // How many pixels of the two images differ; every pixel when the sizes differ.
 long DifferingPixels(const rt::RgbaImage& a, const rt::RgbaImage& b);

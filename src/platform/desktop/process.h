@@ -23,11 +23,13 @@ namespace rivo::desktop {
 //  - the pure virtual calls left below: CommandLine, Screen, ReadSetting, WriteSetting,
 //    ShowError, RunModalLoop and GetCursorPos;
 //  - the hooks FrameDecoder, FrameStale and ShowHostCursor;
-//  - the event loop: it sleeps until an event comes or ScheduledTimer() is due, then calls
+//  - the event loop: it sleeps until an event comes or MsUntilTimers() has passed, then calls
 //    RunDueTimers and DeliverPosted, turns its events into the runtime's input calls (ending with
 //    HostGone when its host window goes), and puts CurrentFrame(*ActiveForm()) on the screen after
 //    FrameStale said it changed.
-// The adapter may override any other call where its platform knows better.
+// The adapter may override any other call where its platform knows better. A back end of the
+// Linux program derives from front_end::ProgramProcess, which answers the settings, the error
+// message and the modal loop for it.
 class Process : public rt::Platform, public Services {
  public:
   // A program on a shared desktop.

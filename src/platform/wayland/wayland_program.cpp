@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/front_end/saver_mode.h"
+
 namespace rivo::wayland {
 
 namespace {
 
 // The host every form lives in: the slideshow's output. Only the model knows it by this handle.
 constexpr Hwnd kHost = 1;
+constexpr int kDpi = 96;
 
 // The Windows virtual key of a Linux key code, for the keys of the main block; any other key is
 // passed on as an unknown one, which ends the saver all the same.
@@ -44,7 +47,8 @@ std::string WaylandProgram::OpenHost(const front_end::Options& options,
 }
 
 void WaylandProgram::Attach(rt::Runtime& runtime) {
-  AttachToHost(runtime, kHost, size_.width, size_.height);
+  ProgramProcess::Attach(runtime);
+  WindowTable().AddHostWindow(kHost, {0, 0, size_.width, size_.height});
   stale_ = false;
 }
 
@@ -75,11 +79,12 @@ front_end::RunOutcome WaylandProgram::RunUntilEndedOrResized() {
   }
 }
 
-void WaylandProgram::RunModalLoop(rt::Form& form) {
-  // No mode shows a modal form; should one come, it runs on the same loop, and a signal ends it.
-  while (form.Loaded() && !Ended()) {
-    if (RunUntilEndedOrResized() == front_end::RunOutcome::kSignalled) EndProgram(0);
-  }
+std::string WaylandProgram::CommandLine() {
+  return front_end::SaverCommandLine(size_.width, size_.height, kHost);
+}
+
+rt::ScreenMetrics WaylandProgram::Screen() {
+  return {size_.width, size_.height, kDpi, kDpi};
 }
 
 std::int32_t WaylandProgram::GetCursorPos(Point& point) {

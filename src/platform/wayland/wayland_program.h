@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/front_end/back_end.h"
 #include "platform/front_end/program_process.h"
 #include "platform/imaging/jpeg_gif_decoder.h"
 #include "platform/wayland/overlay.h"
@@ -15,23 +14,18 @@ namespace rivo::wayland {
 // output changes its size or the slideshow moves to another output. Keys, and pointer input over
 // the slideshow, go to the runtime as on Windows; pointer input over a black output counts as
 // input over the margins.
-class WaylandProgram final : public front_end::ProgramProcess,
-                             public front_end::BackEnd,
-                             InputSink {
+class WaylandProgram final : public front_end::ProgramProcess, InputSink {
  public:
   // --- front_end::BackEnd ---
   std::string Connect() override;
   std::string OpenHost(const front_end::Options& options, front_end::ProgramSettings& settings,
                        int signal_fd) override;
-  rt::Platform& Platform() override { return *this; }
-  Services& Sys() override { return *this; }
   void Attach(rt::Runtime& runtime) override;
   front_end::RunOutcome RunUntilEndedOrResized() override;
-  void Detach() override { ProgramProcess::Detach(); }
-  int ExitCode() const override { return ProgramProcess::ExitCode(); }
 
   // --- What the desktop model leaves to the platform ---
-  void RunModalLoop(rt::Form& form) override;
+  std::string CommandLine() override;
+  rt::ScreenMetrics Screen() override;
   std::int32_t GetCursorPos(Point& point) override;
 
  protected:

@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
+#include "platform/pixel_formats/shared_colours.h"
 #include "platform/x11/x_errors.h"
 
 namespace rivo::x11 {
@@ -32,14 +36,9 @@ int BitsPerPixel(Display* display, int depth) {
 // one, for a few more round trips per frame.
 constexpr std::size_t kBandBytes = std::size_t{1} << 18;
 
-// A colour channel (0..255) placed under a mask of the visual.
-unsigned long Channel(std::uint8_t value, unsigned long mask) {
-  if (mask == 0) return 0;
-  int shift = std::countr_zero(mask);
-  int bits = std::popcount(mask);
-  unsigned long v = bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8)
-                              : static_cast<unsigned long>(value) >> (8 - bits);
-  return (v << shift) & mask;
+pixel_formats::Colour Colour8(const XColor& c) {
+  return {static_cast<std::uint8_t>(c.red >> 8), static_cast<std::uint8_t>(c.green >> 8),
+          static_cast<std::uint8_t>(c.blue >> 8)};
 }
 
 }  // namespace
@@ -49,13 +48,51 @@ FramePresenter::FramePresenter(Display* display, ::Window window, Visual* visual
   gc_ = XCreateGC(display_, window_, 0, nullptr);
   // 32-bit pixels in the machine's byte order with 8-bit channels: a frame's bytes as they are.
   bool little = ImageByteOrder(display_) == LSBFirst;
-  if (little && (depth_ == 24 || depth_ == 32) && BitsPerPixel(display_, depth_) == 32 &&
-      visual_->green_mask == 0xff00) {
+  if (little && visual_->c_class == TrueColor && (depth_ == 24 || depth_ == 32) &&
+      BitsPerPixel(display_, depth_) == 32 && visual_->green_mask == 0xff00) {
     if (visual_->red_mask == 0xff0000 && visual_->blue_mask == 0xff) {
       order_ = rt::PixelOrder::kBgra;
       direct_ = true;
     } else if (visual_->red_mask == 0xff && visual_->blue_mask == 0xff0000) {
       direct_ = true;
+    }
+  }
+  if (!direct_) {
+    // A colormap is another program's as much as ours: colours are only shared from it, never
+    // changed, and it is never installed.
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, window_, &attributes);
+    pixel_formats::ColourSource colours{
+        [&](pixel_formats::Colour want) -> std::optional<pixel_formats::Cell> {
+          XColor c{0,
+                   static_cast<unsigned short>(want.r * 257),
+                   static_cast<unsigned short>(want.g * 257),
+                   static_cast<unsigned short>(want.b * 257),
+                   0,
+                   0};
+          if (!XAllocColor(display_, attributes.colormap, &c)) return std::nullopt;
+          return pixel_formats::Cell{static_cast<std::uint32_t>(c.pixel), Colour8(c)};
+        },
+        [&](std::vector<pixel_formats::Cell>& cells) {
+          std::vector<XColor> all(cells.size());
+          for (std::size_t i = 0; i < cells.size(); ++i) all[i].pixel = cells[i].pixel;
+          XQueryColors(display_, attributes.colormap, all.data(), static_cast<int>(all.size()));
+          for (std::size_t i = 0; i < cells.size(); ++i) cells[i].colour = Colour8(all[i]);
+        }};
+    std::string why = "it has no colormap";
+    if (attributes.colormap != None || visual_->c_class == TrueColor) {
+      map_ = pixel_formats::MapForVisual(
+          {static_cast<pixel_formats::VisualClass>(visual_->c_class), visual_->map_entries,
+           static_cast<std::uint32_t>(visual_->red_mask),
+           static_cast<std::uint32_t>(visual_->green_mask),
+           static_cast<std::uint32_t>(visual_->blue_mask)},
+          colours, why);
+    }
+    if (!map_) {
+      char id[32];
+      std::snprintf(id, sizeof id, "0x%lx", window_);
+      XFreeGC(display_, gc_);
+      throw std::runtime_error(std::string("cannot draw on the window ") + id + ": " + why);
     }
   }
   use_shm_ = XShmQueryExtension(display_) != 0;
@@ -81,6 +118,9 @@ bool FramePresenter::MakeSharedImage(int width, int height) {
     return false;
   }
   shm_.shmaddr = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
+  // Marked for removal at once, so that it goes with the process whatever ends it, even before
+  // the display attaches it: on Linux the display can still attach a segment so marked.
+  shmctl(shm_.shmid, IPC_RMID, nullptr);
   shm_image_->data = shm_.shmaddr;
   shm_.readOnly = False;
 #ifdef MADV_POPULATE_WRITE
@@ -98,8 +138,6 @@ bool FramePresenter::MakeSharedImage(int width, int height) {
     XSync(display_, False);
     attached = !trap.Caught();
   }
-  // Marked for removal now, so that it goes with the process whatever ends it.
-  shmctl(shm_.shmid, IPC_RMID, nullptr);
   if (!attached) {
     if (shm_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(shm_.shmaddr);
     shm_image_->data = nullptr;
@@ -124,7 +162,7 @@ void FramePresenter::DropSharedImage() {
 
 void FramePresenter::Convert(const rt::RgbaImage& frame, XImage& image, int image_top, int x, int y,
                              int width, int height) {
-  bool bgra = order_ == rt::PixelOrder::kBgra;
+  if (!direct_) row_.resize(static_cast<std::size_t>(width));
   for (int row = y; row < y + height; ++row) {
     int image_row = row - image_top;
     if (direct_) {
@@ -133,12 +171,16 @@ void FramePresenter::Convert(const rt::RgbaImage& frame, XImage& image, int imag
                   frame.At(x, row), static_cast<std::size_t>(width) * 4);
       continue;
     }
-    for (int col = x; col < x + width; ++col) {
-      const std::uint8_t* p = frame.At(col, row);
-      std::uint8_t r = bgra ? p[2] : p[0], g = p[1], b = bgra ? p[0] : p[2];
-      XPutPixel(&image, col, image_row,
-                Channel(r, visual_->red_mask) | Channel(g, visual_->green_mask) |
-                    Channel(b, visual_->blue_mask));
+    map_->MapRow(frame.At(x, row), order_, x, row, width, row_.data());
+    auto* line = reinterpret_cast<std::uint8_t*>(image.data) +
+                 static_cast<std::ptrdiff_t>(image_row) * image.bytes_per_line;
+    if (pixel_formats::StoreRow(row_.data(), width, image.bits_per_pixel,
+                                image.byte_order == MSBFirst,
+                                line + static_cast<std::ptrdiff_t>(x) * image.bits_per_pixel / 8)) {
+      continue;
+    }
+    for (int i = 0; i < width; ++i) {
+      XPutPixel(&image, x + i, image_row, row_[static_cast<std::size_t>(i)]);
     }
   }
 }

@@ -4,6 +4,11 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/pixel_formats/pixel_map.h"
 #include "platform/runtime/images/picture_decoder.h"
 #include "platform/runtime/images/rgba_image.h"
 
@@ -12,9 +17,10 @@ namespace rivo::x11 {
 // Puts composed frames on a window in the window's own visual: through a shared-memory band of
 // rows (MIT-SHM) where the display offers one, with plain XPutImage otherwise (a remote display).
 // The common 24-bit true-colour visual takes B, G, R, A frames byte for byte; any other visual gets
-// each pixel converted through its colour masks.
+// each pixel converted: through its colour masks, or to colours shared from the window's colormap.
 class FramePresenter {
  public:
+  // Throws std::runtime_error, saying why, for a window whose visual cannot be drawn on.
   FramePresenter(Display* display, ::Window window, Visual* visual, int depth);
   ~FramePresenter();
   FramePresenter(const FramePresenter&) = delete;
@@ -41,7 +47,9 @@ class FramePresenter {
   int depth_;
   GC gc_;
   rt::PixelOrder order_ = rt::PixelOrder::kRgba;
-  bool direct_ = false;   // the frame's bytes are the visual's pixels
+  bool direct_ = false;                         // the frame's bytes are the visual's pixels
+  std::optional<pixel_formats::PixelMap> map_;  // how other visuals' pixels are made
+  std::vector<std::uint32_t> row_;              // one row of those pixels
   bool use_shm_ = false;  // cleared for good when the display refuses shared memory
   XImage* shm_image_ = nullptr;
   XShmSegmentInfo shm_{};

@@ -3,47 +3,120 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <poll.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 
+#include "platform/front_end/saver_mode.h"
 #include "platform/runtime/forms/form.h"
 #include "platform/x11/x_errors.h"
 
 namespace rivo::x11 {
 
-X11Process::X11Process(Display* display, Host host, front_end::ProgramSettings& settings,
-                       int signal_fd)
-    : ProgramProcess(&settings),
-      display_(display),
-      host_(host),
-      signal_fd_(signal_fd),
-      presenter_(display, host.window, host.visual, host.depth),
-      decoder_(presenter_.Order()) {
-  if (host_.own) {
-    wm_delete_window_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
-    // The hidden cursor: an empty 1 x 1 bitmap.
-    char none = 0;
-    Pixmap empty = XCreateBitmapFromData(display_, host_.window, &none, 1, 1);
-    XColor black{};
-    blank_cursor_ = XCreatePixmapCursor(display_, empty, empty, &black, &black, 0, 0);
-    XFreePixmap(display_, empty);
-  }
+namespace {
+
+constexpr int kOwnWindowWidth = 1024;
+constexpr int kOwnWindowHeight = 768;
+constexpr int kDpi = 96;
+
+std::string Hex(::Window window) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%lx", window);
+  return text;
 }
 
+}  // namespace
+
 X11Process::~X11Process() {
+  presenter_.reset();
   if (blank_cursor_) XFreeCursor(display_, blank_cursor_);
+  if (own_) XDestroyWindow(display_, host_);
+  if (display_) XCloseDisplay(display_);
+}
+
+// --- front_end::BackEnd ---
+
+std::string X11Process::Connect() {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) return "cannot open the display: DISPLAY is not set";
+  display_ = XOpenDisplay(nullptr);
+  if (!display_) return std::string("cannot open the display '") + name + "'";
+  InstallErrorHandlers();
+  return {};
+}
+
+std::string X11Process::OpenHost(const front_end::Options& options,
+                                 front_end::ProgramSettings& settings, int signal_fd) {
+  UseSettings(settings);
+  signal_fd_ = signal_fd;
+  return FindHost(options);
+}
+
+std::string X11Process::FindHost(const front_end::Options& options) {
+  using front_end::Target;
+  ::Window root = DefaultRootWindow(display_);
+  if (options.target == Target::kOwnWindow) {
+    unsigned long black = BlackPixel(display_, DefaultScreen(display_));
+    host_ = XCreateSimpleWindow(display_, root, 0, 0, kOwnWindowWidth, kOwnWindowHeight, 0, black,
+                                black);
+    own_ = true;
+    XStoreName(display_, host_, "Rivo");
+    XClassHint class_hint{const_cast<char*>("rivo"), const_cast<char*>("Rivo")};
+    XSetClassHint(display_, host_, &class_hint);
+    wm_delete_window_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(display_, host_, &wm_delete_window_, 1);
+    // The hidden cursor: an empty 1 x 1 bitmap.
+    char none = 0;
+    Pixmap empty = XCreateBitmapFromData(display_, host_, &none, 1, 1);
+    XColor black_colour{};
+    blank_cursor_ = XCreatePixmapCursor(display_, empty, empty, &black_colour, &black_colour, 0, 0);
+    XFreePixmap(display_, empty);
+  } else if (options.target == Target::kWindowId) {
+    host_ = options.window_id;
+  } else {
+    host_ = root;
+    if (const char* named = std::getenv("XSCREENSAVER_WINDOW"); named && *named) {
+      auto id = front_end::ParseWindowId(named);
+      if (!id) return std::string("XSCREENSAVER_WINDOW is not a window id: '") + named + "'";
+      host_ = *id;
+    }
+  }
+
+  XWindowAttributes attributes{};
+  {
+    ErrorTrap trap(display_);
+    Status ok = XGetWindowAttributes(display_, host_, &attributes);
+    XSync(display_, False);
+    if (!ok || trap.Caught()) return "there is no window " + Hex(host_);
+  }
+  // An input-only window has no pixels: every drawing request on it fails.
+  if (attributes.c_class == InputOnly) {
+    return "window " + Hex(host_) + " is an input-only window and cannot be drawn on";
+  }
+  width_ = attributes.width;
+  height_ = attributes.height;
+  presenter_.emplace(display_, host_, attributes.visual, attributes.depth);
+  decoder_.emplace(presenter_->Order());
+
+  // Another program's window is only drawn on and watched for its size and its end; a window of
+  // our own also takes the keys that end the program, and its close box.
+  XSelectInput(display_, host_,
+               StructureNotifyMask | ExposureMask | (own_ ? KeyPressMask : NoEventMask));
+  if (own_) XMapWindow(display_, host_);
+  return {};
 }
 
 void X11Process::Attach(rt::Runtime& runtime) {
-  // The host enters the model under its X id.
-  AttachToHost(runtime, static_cast<Hwnd>(host_.window), host_.width, host_.height);
-  resized_ = false;
+  ProgramProcess::Attach(runtime);
+  // The host enters the model under its X id: a preview's parent, the size it is laid out for.
+  WindowTable().AddHostWindow(static_cast<Hwnd>(host_), {0, 0, width_, height_});
   stale_ = false;
 }
 
-X11Process::Outcome X11Process::RunUntilEndedOrResized() {
+front_end::RunOutcome X11Process::RunUntilEndedOrResized() {
+  using Outcome = front_end::RunOutcome;
   const int display_fd = ConnectionNumber(display_);
   for (;;) {
     while (!Ended() && XPending(display_) > 0) {
@@ -58,12 +131,12 @@ X11Process::Outcome X11Process::RunUntilEndedOrResized() {
       EndProgram(1);
     }
     if (Ended()) return Outcome::kEnded;
-    if (resized_) return Outcome::kResized;
+    if (std::exchange(resized_, false)) return Outcome::kResized;
 
     RunDueTimers();
     if (stale_ && !Ended()) {
       stale_ = false;
-      PutFrame(0, 0, host_.width, host_.height);
+      PutFrame(0, 0, width_, height_);
     }
     if (Ended()) return Outcome::kEnded;
     XFlush(display_);
@@ -84,31 +157,29 @@ void X11Process::HandleEvent(XEvent& event) {
   switch (event.type) {
     case Expose:
       // A stale frame is put whole before the loop sleeps; only a current one is put in parts.
-      if (event.xexpose.window == host_.window && !stale_) {
+      if (event.xexpose.window == host_ && !stale_) {
         PutFrame(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
       }
       break;
     case ConfigureNotify:
-      if (event.xconfigure.window == host_.window &&
-          (event.xconfigure.width != host_.width || event.xconfigure.height != host_.height)) {
-        host_.width = event.xconfigure.width;
-        host_.height = event.xconfigure.height;
+      if (event.xconfigure.window == host_ &&
+          (event.xconfigure.width != width_ || event.xconfigure.height != height_)) {
+        width_ = event.xconfigure.width;
+        height_ = event.xconfigure.height;
         resized_ = true;
       }
       break;
     case DestroyNotify:
-      if (event.xdestroywindow.window == host_.window) HostGone();
+      if (event.xdestroywindow.window == host_) HostGone();
       break;
     case KeyPress: {
       // Only in a window of its own, and only these keys: the slideshow is for looking at.
       KeySym key = XLookupKeysym(&event.xkey, 0);
-      if (host_.own && (key == XK_Escape || key == XK_q)) EndProgram(0);
+      if (own_ && (key == XK_Escape || key == XK_q)) EndProgram(0);
       break;
     }
     case ClientMessage:
-      if (host_.own && event.xclient.data.l[0] == static_cast<long>(wm_delete_window_)) {
-        EndProgram(0);
-      }
+      if (own_ && event.xclient.data.l[0] == static_cast<long>(wm_delete_window_)) EndProgram(0);
       break;
     default:
       break;
@@ -118,20 +189,18 @@ void X11Process::HandleEvent(XEvent& event) {
 void X11Process::PutFrame(int x, int y, int width, int height) {
   rt::Form* form = ActiveForm();
   if (const rt::RgbaImage* frame = form ? CurrentFrame(*form) : nullptr) {
-    presenter_.Put(*frame, x, y, width, height);
+    presenter_->Put(*frame, x, y, width, height);
   }
 }
 
 // --- What the model leaves to the platform ---
 
-void X11Process::RunModalLoop(rt::Form& form) {
-  // No mode of this program shows a modal form; should one come, it runs on the same loop, and
-  // any signal ends the program.
-  while (form.Loaded() && !Ended()) {
-    Outcome outcome = RunUntilEndedOrResized();
-    if (outcome == Outcome::kResized) resized_ = false;
-    if (outcome == Outcome::kSignalled) EndProgram(0);
-  }
+std::string X11Process::CommandLine() {
+  return front_end::SaverCommandLine(width_, height_, host_);
+}
+
+rt::ScreenMetrics X11Process::Screen() {
+  return {width_, height_, kDpi, kDpi};
 }
 
 std::int32_t X11Process::GetCursorPos(Point& point) {
@@ -148,11 +217,11 @@ std::int32_t X11Process::GetCursorPos(Point& point) {
 
 void X11Process::ShowHostCursor(bool visible) {
   // Hidden over the program's own window only; another program's window keeps its cursor.
-  if (!host_.own) return;
+  if (!own_) return;
   if (visible) {
-    XUndefineCursor(display_, host_.window);
+    XUndefineCursor(display_, host_);
   } else {
-    XDefineCursor(display_, host_.window, blank_cursor_);
+    XDefineCursor(display_, host_, blank_cursor_);
   }
 }
 

@@ -1,7 +1,8 @@
 // rivo: the slideshow screen saver on X11, as the screen-saver daemon starts its display modules
 // (--root, --window-id ID) and as a user tries it (--window), and on a Wayland compositor with
 // the layer shell (--overlay) when built with its back end. The front end does everything but
-// the display: see front_end/program.h.
+// the display (see program.h); this entry only picks the back end the options name. It is the
+// program's, not the front end library's, which knows no back end.
 #include <memory>
 #include <string>
 

@@ -93,6 +93,15 @@ Overlay::Overlay(InputSink& input) : input_(input) {
     throw std::runtime_error(std::string("cannot connect to the Wayland display '") +
                              (name && *name ? name : "wayland-0") + "'");
   }
+  try {
+    Bind();
+  } catch (...) {
+    Disconnect();  // a constructor that throws has no destructor run
+    throw;
+  }
+}
+
+void Overlay::Bind() {
   registry_ = wl_display_get_registry(display_);
   static const wl_registry_listener globals = {
       .global =
@@ -160,6 +169,10 @@ void Overlay::Cover(const std::string& output_name) {
 }
 
 Overlay::~Overlay() {
+  Disconnect();
+}
+
+void Overlay::Disconnect() {
   buffers_.clear();
   black_.reset();
   outputs_.clear();
@@ -173,6 +186,16 @@ Overlay::~Overlay() {
   if (compositor_) wl_compositor_destroy(compositor_);
   if (registry_) wl_registry_destroy(registry_);
   if (display_) wl_display_disconnect(display_);
+  keyboard_ = nullptr;
+  pointer_ = nullptr;
+  seat_ = nullptr;
+  xdg_outputs_ = nullptr;
+  viewporter_ = nullptr;
+  layer_shell_ = nullptr;
+  shm_ = nullptr;
+  compositor_ = nullptr;
+  registry_ = nullptr;
+  display_ = nullptr;
 }
 
 void Overlay::AddOutput(std::uint32_t global) {

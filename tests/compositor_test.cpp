@@ -340,7 +340,9 @@ TEST_F(CompositorTest, OutsideWhatItReportsAsDrawnTheFrameHoldsTheBackColourOnly
     for (int y = 0; y < frame.height; ++y) {
       for (int x = 0; x < frame.width; ++x) {
         bool inside = x >= drawn.left && x < drawn.right && y >= drawn.top && y < drawn.bottom;
-        if (!inside) ASSERT_EQ(At(frame, x, y), kBlue) << x << "," << y;
+        if (!inside) {
+          ASSERT_EQ(At(frame, x, y), kBlue) << x << "," << y;
+        }
       }
     }
   }
@@ -373,7 +375,9 @@ TEST(PixelRect, AroundGivesWhatLiesOutsideAndIntersectWhatLiesInside) {
     std::array<PixelRect, 4> around = Around(c.area, c.inner);
     for (std::size_t i = 0; i < 4; ++i) {
       EXPECT_EQ(around[i].Empty(), c.around[i].Empty()) << i;
-      if (!c.around[i].Empty()) EXPECT_EQ(around[i], c.around[i]) << i;
+      if (!c.around[i].Empty()) {
+        EXPECT_EQ(around[i], c.around[i]) << i;
+      }
     }
   }
 }

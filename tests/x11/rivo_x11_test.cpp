@@ -143,19 +143,20 @@ TEST(RivoOnALargeScreen, FillsTheMarginsAndPutsBackAnUncoveredPart) {
   for (const std::vector<std::string>& options :
        {std::vector<std::string>{}, std::vector<std::string>{"-extension", "MIT-SHM"}}) {
     SCOPED_TRACE(options.empty() ? "shared memory" : "plain images");
-    // The root window starts with the server's grey weave, not black.
     VirtualScreen screen(1600, 1200, options);
-    Rivo rivo({"--root", "--no-logo"}, {{"DISPLAY", screen.Name()},
-                                        {"XSCREENSAVER_WINDOW", ""},
-                                        {"XDG_CONFIG_HOME", "/nonexistent"}});
+    // A window with a grey background of its own: only what rivo puts there makes it black.
+    ::Window host = screen.MakeWindow(1600, 1200);
+    Rivo rivo({"--window-id", Hex(host), "--no-logo"}, {{"DISPLAY", screen.Name()},
+                                                        {"XSCREENSAVER_WINDOW", ""},
+                                                        {"XDG_CONFIG_HOME", "/nonexistent"}});
     rt::RgbaImage expected = ComposedFrame(1600, 1200);
-    ASSERT_EQ(WaitForPixels(screen.Connection(), screen.Root(), expected, 10s), 0) << rivo.Errors();
+    ASSERT_EQ(WaitForPixels(screen.Connection(), host, expected, 10s), 0) << rivo.Errors();
     // Over the top-left corner: 160 x 88 pixels of margin and the picture's corner.
     ::Window cover = screen.MakeWindow(400, 300);
     ASSERT_GT(DifferingPixels(WindowPixels(screen.Connection(), screen.Root()), expected), 0);
     XDestroyWindow(screen.Connection(), cover);
     XSync(screen.Connection(), False);
-    EXPECT_EQ(WaitForPixels(screen.Connection(), screen.Root(), expected, 10s), 0) << rivo.Errors();
+    EXPECT_EQ(WaitForPixels(screen.Connection(), host, expected, 10s), 0) << rivo.Errors();
     EXPECT_TRUE(rivo.Running()) << rivo.Errors();
   }
 }

@@ -63,6 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {}}),
     [](const auto& p) { return std::string(p.param.name); });
 
+TEST(Overlay, TakesTheOutputItNames) {
+  ParsedOptions parsed = ParseOptions({"-overlay", "-output", "HDMI-A-1", "--root"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.target, Target::kOverlay);
+  EXPECT_EQ(parsed.options.output, "HDMI-A-1");
+  EXPECT_EQ(ParseOptions({"--overlay"}).options.output, "");
+}
+
 TEST(Help, IsAskedForWithEitherSpelling) {
   for (const char* spelling : {"--help", "-help", "-h", "--h"}) {
     ParsedOptions parsed = ParseOptions({spelling});
@@ -101,7 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--root", "--window-id"},
                 "--window-id wants a window id such as 0x2a00003, not nothing"},
         BadCase{{"-window-id", "junk"},
-                "--window-id wants a window id such as 0x2a00003, not 'junk'"}));
+                "--window-id wants a window id such as 0x2a00003, not 'junk'"},
+        BadCase{{"--o"}, "option '--o' is ambiguous: --overlay, --output"},
+        BadCase{{"--overlay", "--output"},
+                "--output wants an output's name such as HDMI-A-1, not nothing"},
+        BadCase{{"--overlay", "--output="},
+                "--output wants an output's name such as HDMI-A-1, not ''"},
+        BadCase{{"--output", "DP-1"},
+                "--output names an output of --overlay, which is not given"}));
 
 TEST(Usage, ListsEveryOptionOfTheTableAndTheIntervalsRange) {
   std::string usage = Usage();
@@ -109,7 +124,9 @@ TEST(Usage, ListsEveryOptionOfTheTableAndTheIntervalsRange) {
     EXPECT_NE(usage.find("--" + std::string(row.name)), std::string::npos) << row.name;
   }
   EXPECT_NE(usage.find("2 to 60 (default 5)"), std::string::npos) << usage;
-  EXPECT_TRUE(usage.starts_with("usage: rivo [--root | --window-id ID | --window]")) << usage;
+  EXPECT_TRUE(usage.starts_with(
+      "usage: rivo [--root | --window-id ID | --window | --overlay] [--output NAME]"))
+      << usage;
 }
 
 // The daemon's settings program offers what the options take, from its description of rivo.

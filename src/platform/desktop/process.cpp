@@ -84,6 +84,15 @@ void Process::HostGone() {
   EndProgram(0);
 }
 
+void Process::PointerBesideForm(rt::Form& form, std::int16_t button, bool pressed) {
+  constexpr float kBeside = -1;  // left of and above the client area
+  if (pressed) {
+    runtime_->MouseDown(form, button, 0, kBeside, kBeside);
+  } else {
+    runtime_->MouseMove(form, button, 0, kBeside, kBeside);
+  }
+}
+
 rt::Form* Process::ActiveForm() const {
   rt::Form* active = nullptr;
   if (!runtime_) return nullptr;

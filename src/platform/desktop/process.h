@@ -63,6 +63,10 @@ class Process : public rt::Platform, public Services {
   void DeliverPosted() { desktop_.PumpMessages(); }
   // The host window is gone: its forms go with it and the program ends.
   void HostGone();
+  // Pointer input over a cover of another screen or output (a black one) arrives as input at a
+  // point beyond the form's client area, as on Windows, so over the form's margins. `pressed`: a
+  // button went down; otherwise the pointer moved.
+  void PointerBesideForm(rt::Form& form, std::int16_t button, bool pressed);
   // The form a key goes to and the host window shows: the last one shown that is still loaded.
   rt::Form* ActiveForm() const;
   // What the form's window shows now, composed first if it changed. An error while composing (a

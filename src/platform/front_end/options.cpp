@@ -27,6 +27,14 @@ constexpr OptionRow kRows[] = {
      .kind = OptionKind::kTarget,
      .help = "a window of its own, 1024x768",
      .target = Target::kOwnWindow},
+    {.name = "overlay",
+     .kind = OptionKind::kTarget,
+     .help = "cover every output of the Wayland compositor",
+     .target = Target::kOverlay},
+    {.name = "output",
+     .kind = OptionKind::kOutput,
+     .argument = "NAME",
+     .help = "with --overlay: the output the slideshow shows on (default: the first)"},
     {.name = "duration",
      .kind = OptionKind::kSetting,
      .argument = "SECONDS",
@@ -57,6 +65,7 @@ std::string Dashed(const OptionRow& row) {
 // The message for a row's value that is refused; `given` is what was given, or "nothing".
 std::string Refusal(const OptionRow& row, const std::string& given) {
   std::string wants = row.kind == OptionKind::kWindowId ? "a window id such as 0x2a00003"
+                      : row.kind == OptionKind::kOutput ? "an output's name such as HDMI-A-1"
                                                         : AcceptedValues(*row.setting);
   return Dashed(row) + " wants " + wants + ", not " + given;
 }
@@ -91,6 +100,10 @@ std::string Take(const OptionRow& row, const char* value, Options& o) {
       o.target = std::max(o.target, row.target);
       return {};
     }
+    case OptionKind::kOutput:
+      if (!*value) break;
+      o.output = value;
+      return {};
     case OptionKind::kSetting:
     case OptionKind::kSwitch: {
       std::optional<int> v =
@@ -192,6 +205,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   // Whatever follows "--" is no option either.
   if (optind < argc) {
     parsed.error = "unknown option '" + copies[static_cast<std::size_t>(optind)] + "'";
+  } else if (!parsed.options.output.empty() && parsed.options.target != Target::kOverlay) {
+    parsed.error = "--output names an output of --overlay, which is not given";
   }
   return parsed;
 }

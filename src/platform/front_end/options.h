@@ -17,12 +17,14 @@ enum class Target {
   kOwnWindow,  // a window of the program's own, for trying the saver (the default)
   kRoot,       // the daemon's window (XSCREENSAVER_WINDOW) or the real root window
   kWindowId,   // a window of another program, named on the command line
+  kOverlay,    // every output of the Wayland compositor (WAYLAND_DISPLAY)
 };
 
 // What an option does.
 enum class OptionKind {
   kTarget,    // chooses `target`
   kWindowId,  // chooses `target` and takes the window's id
+  kOutput,    // takes the name of the output the slideshow goes on
   kSetting,   // takes a value of `setting`, in its range
   kSwitch,    // sets `setting` to `value`
   kHelp,      // asks for the usage
@@ -47,6 +49,7 @@ std::span<const OptionRow> OptionTable();
 struct Options {
   Target target = Target::kOwnWindow;
   std::uint32_t window_id = 0;  // kWindowId only
+  std::string output;           // kOverlay: the output named for the slideshow, if any
   struct GivenSetting {
     const SettingRow* row;
     int value;

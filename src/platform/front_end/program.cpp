@@ -38,7 +38,7 @@ int RunSaver(BackEnd& back_end, Signals& signals) {
 
 }  // namespace
 
-int RunProgram(int argc, char** argv, BackEnd& back_end) {
+int RunProgram(int argc, char** argv, BackEndFor back_end_for) {
   Signals signals;  // first: nothing below may keep SIGTERM out
   if (signals.Fd() < 0) return Fail("cannot watch for signals");
 
@@ -58,12 +58,15 @@ int RunProgram(int argc, char** argv, BackEnd& back_end) {
   }
 
   try {
-    if (std::string why = back_end.Connect(); !why.empty()) return Fail(why);
-    if (std::string why = back_end.OpenHost(parsed.options, settings, signals.Fd()); !why.empty()) {
+    std::string why;
+    std::unique_ptr<BackEnd> back_end = back_end_for(parsed.options, why);
+    if (!back_end) return Fail(why);
+    if (why = back_end->Connect(); !why.empty()) return Fail(why);
+    if (why = back_end->OpenHost(parsed.options, settings, signals.Fd()); !why.empty()) {
       return Fail(why);
     }
     signals.HandOver();
-    return RunSaver(back_end, signals);
+    return RunSaver(*back_end, signals);
   } catch (const std::exception& e) {
     // Not the runtime's error (that has its own handler): something the program cannot go on from.
     return Fail(e.what());

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/front_end/program_process.h"
+#include "platform/imaging/jpeg_gif_decoder.h"
+#include "platform/wayland/overlay.h"
+
+namespace rivo::wayland {
+
+// rivo --overlay: the saver on the desktop model, shown by the overlay on a Wayland compositor.
+// A run is laid out for the real pixels of the slideshow's output; it starts again when that
+// output changes its size or the slideshow moves to another output. Keys, and pointer input over
+// the slideshow, go to the runtime as on Windows; pointer input over a black output counts as
+// input over the margins.
+class WaylandProgram final : public front_end::ProgramProcess, InputSink {
+ public:
+  // --- front_end::BackEnd ---
+  std::string Connect() override;
+  std::string OpenHost(const front_end::Options& options, front_end::ProgramSettings& settings,
+                       int signal_fd) override;
+  void Attach(rt::Runtime& runtime) override;
+  front_end::RunOutcome RunUntilEndedOrResized() override;
+
+  // --- What the desktop model leaves to the platform ---
+  std::string CommandLine() override;
+  rt::ScreenMetrics Screen() override;
+  std::int32_t GetCursorPos(Point& point) override;
+
+ protected:
+  rt::PictureDecoder& FrameDecoder() override { return decoder_; }
+  void FrameStale(rt::Form&) override { stale_ = true; }
+  void ShowHostCursor(bool visible) override { overlay_->HideCursor(!visible); }
+
+ private:
+  void KeyPressed(std::uint32_t key) override;
+  void PointerMoved(bool over_slideshow, float x, float y) override;
+  void ButtonPressed(bool over_slideshow, std::uint32_t button, float x, float y) override;
+
+  std::unique_ptr<Overlay> overlay_;
+  int signal_fd_ = -1;
+  Overlay::Size size_;                                      // the slideshow's, in pixels
+  imaging::JpegGifDecoder decoder_{rt::PixelOrder::kBgra};  // wl_shm's XRGB8888 as it is
+  bool stale_ = false;
+  Point cursor_{};
+};
+
+}  // namespace rivo::wayland

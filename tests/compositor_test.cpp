@@ -303,6 +303,85 @@ TEST_F(CompositorTest, AFrameComposedAfterOthersEqualsOneComposedAfresh) {
   }
 }
 
+TEST_F(CompositorTest, OutsideWhatItReportsAsDrawnTheFrameHoldsTheBackColourOnly) {
+  // A screen is filled there instead of being sent those pixels, so this holds frame after frame,
+  // also where an earlier frame drew something.
+  form->SetBackColor(0xFF0000);  // blue
+  form->box.SetPicture(pictures.Make(PictureFormat::kJpeg, Pixels(20, 20, [](int x, int y) {
+                                       return std::array{255, x * 10, y * 10, 255};
+                                     })));
+  Place(form->box, 5, 5, 20, 20);
+  form->back.SetPicture(pictures.Make(PictureFormat::kGif, Pixels(10, 10, [](int x, int) {
+                                        return std::array{0, 255, 0, x < 5 ? 255 : 0};
+                                      })));
+  Place(form->back, 0, 0, 0, 0);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    PixelRect drawn;
+  };
+  const std::vector<Step> steps = {
+      {"a picture box", [] {}, {5, 5, 25, 25}},
+      {"an image beside it", [&] { Place(form->back, 28, 2, 10, 10); }, {5, 2, 38, 25}},
+      {"the image hidden", [&] { form->back.SetVisible(false); }, {5, 5, 25, 25}},
+      {"the box moved", [&] { Place(form->box, 12, 8, 20, 20); }, {12, 8, 32, 28}},
+      {"the same frame again", [] {}, {12, 8, 32, 28}},
+      {"the box cut by the form's edge",
+       [&] { Place(form->box, 30, 20, 20, 20); },
+       {30, 20, 40, 30}},
+      {"nothing shown", [&] { form->box.SetVisible(false); }, {}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const RgbaImage& frame = Compose();
+    EXPECT_EQ(compositor.Drawn(), step.drawn);
+    PixelRect drawn = compositor.Drawn();
+    for (int y = 0; y < frame.height; ++y) {
+      for (int x = 0; x < frame.width; ++x) {
+        bool inside = x >= drawn.left && x < drawn.right && y >= drawn.top && y < drawn.bottom;
+        if (!inside) {
+          ASSERT_EQ(At(frame, x, y), kBlue) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+TEST(PixelRect, AroundGivesWhatLiesOutsideAndIntersectWhatLiesInside) {
+  struct Case {
+    const char* what;
+    PixelRect area, inner, inside;
+    std::array<PixelRect, 4> around;
+  };
+  const Case cases[] = {
+      {"inner in the middle",
+       {0, 0, 10, 8},
+       {2, 3, 6, 5},
+       {2, 3, 6, 5},
+       {{{0, 0, 10, 3}, {0, 5, 10, 8}, {0, 3, 2, 5}, {6, 3, 10, 5}}}},
+      {"inner over one corner",
+       {0, 0, 10, 8},
+       {5, -2, 20, 4},
+       {5, 0, 10, 4},
+       {{{0, 0, 10, 0}, {0, 4, 10, 8}, {0, 0, 5, 4}, {10, 0, 10, 4}}}},
+      {"inner covering all", {2, 2, 4, 4}, {0, 0, 10, 10}, {2, 2, 4, 4}, {}},
+      {"apart", {0, 0, 4, 4}, {5, 5, 9, 9}, {}, {{{0, 0, 4, 4}, {}, {}, {}}}},
+      {"inner empty", {0, 0, 4, 4}, {}, {}, {{{0, 0, 4, 4}, {}, {}, {}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Intersect(c.area, c.inner), c.inside);
+    std::array<PixelRect, 4> around = Around(c.area, c.inner);
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(around[i].Empty(), c.around[i].Empty()) << i;
+      if (!c.around[i].Empty()) {
+        EXPECT_EQ(around[i], c.around[i]) << i;
+      }
+    }
+  }
+}
+
 TEST_F(CompositorTest, ASmallStretchedCopyOutlastsItsTurnUnderAnotherPicture) {
   // Two stretched images take turns on top, as the preview's pictures do: each is decoded and
   // scaled once. A copy as large as a full-screen picture is let go while covered.

@@ -137,6 +137,31 @@ TEST(RivoWithoutSharedMemory, DrawsWithPlainImages) {
       << rivo.Errors();
 }
 
+// On a screen larger than the picture, the black around it is filled rather than sent as pixels;
+// a part uncovered again, half margin and half picture, comes back whole. With and without
+// shared memory, whose bands then hold only the picture's width.
+TEST(RivoOnALargeScreen, FillsTheMarginsAndPutsBackAnUncoveredPart) {
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{}, std::vector<std::string>{"-extension", "MIT-SHM"}}) {
+    SCOPED_TRACE(options.empty() ? "shared memory" : "plain images");
+    VirtualScreen screen(1600, 1200, options);
+    // A window with a grey background of its own: only what rivo puts there makes it black.
+    ::Window host = screen.MakeWindow(1600, 1200);
+    Rivo rivo({"--window-id", Hex(host), "--no-logo"}, {{"DISPLAY", screen.Name()},
+                                                        {"XSCREENSAVER_WINDOW", ""},
+                                                        {"XDG_CONFIG_HOME", "/nonexistent"}});
+    rt::RgbaImage expected = ComposedFrame(1600, 1200);
+    ASSERT_EQ(WaitForPixels(screen.Connection(), host, expected, 10s), 0) << rivo.Errors();
+    // Over the top-left corner: 160 x 88 pixels of margin and the picture's corner.
+    ::Window cover = screen.MakeWindow(400, 300);
+    ASSERT_GT(DifferingPixels(WindowPixels(screen.Connection(), screen.Root()), expected), 0);
+    XDestroyWindow(screen.Connection(), cover);
+    XSync(screen.Connection(), False);
+    EXPECT_EQ(WaitForPixels(screen.Connection(), host, expected, 10s), 0) << rivo.Errors();
+    EXPECT_TRUE(rivo.Running()) << rivo.Errors();
+  }
+}
+
 // --- Following the window ---
 
 TEST_F(RivoOnX, AResizeLaysTheSlideshowOutAgainAcrossThePreviewThreshold) {

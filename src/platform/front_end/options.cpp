@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/front_end/setting_text.h"
@@ -130,6 +131,12 @@ std::optional<int> Options::Setting(const SettingRow& row) const {
     if (s.row == &row) return s.value;
   }
   return std::nullopt;
+}
+
+std::string WindowIdText(unsigned long id) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%lx", id);
+  return text;
 }
 
 std::optional<std::uint32_t> ParseWindowId(std::string_view text) {

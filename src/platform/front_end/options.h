@@ -78,4 +78,7 @@ std::string Usage();
 // is not a whole number naming a possible window give nullopt.
 std::optional<std::uint32_t> ParseWindowId(std::string_view text);
 
+// A window id as messages name it: hex with 0x.
+std::string WindowIdText(unsigned long id);
+
 }  // namespace rivo::front_end

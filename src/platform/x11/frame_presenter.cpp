@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
+#include "platform/front_end/options.h"
 #include "platform/pixel_formats/shared_colours.h"
 #include "platform/x11/x_errors.h"
 
@@ -89,10 +89,9 @@ FramePresenter::FramePresenter(Display* display, ::Window window, Visual* visual
           colours, why);
     }
     if (!map_) {
-      char id[32];
-      std::snprintf(id, sizeof id, "0x%lx", window_);
       XFreeGC(display_, gc_);
-      throw std::runtime_error(std::string("cannot draw on the window ") + id + ": " + why);
+      throw std::runtime_error("cannot draw on the window " + front_end::WindowIdText(window_) +
+                               ": " + why);
     }
   }
   use_shm_ = XShmQueryExtension(display_) != 0;
@@ -160,38 +159,46 @@ void FramePresenter::DropSharedImage() {
   shm_ = {};
 }
 
-void FramePresenter::Convert(const rt::RgbaImage& frame, XImage& image, int image_top, int x, int y,
-                             int width, int height) {
+void FramePresenter::Convert(const rt::RgbaImage& frame, XImage& image, int image_left,
+                             int image_top, int x, int y, int width, int height) {
   if (!direct_) row_.resize(static_cast<std::size_t>(width));
   for (int row = y; row < y + height; ++row) {
     int image_row = row - image_top;
     if (direct_) {
       std::memcpy(image.data + static_cast<std::ptrdiff_t>(image_row) * image.bytes_per_line +
-                      static_cast<std::ptrdiff_t>(x) * 4,
+                      static_cast<std::ptrdiff_t>(x - image_left) * 4,
                   frame.At(x, row), static_cast<std::size_t>(width) * 4);
       continue;
     }
     map_->MapRow(frame.At(x, row), order_, x, row, width, row_.data());
     auto* line = reinterpret_cast<std::uint8_t*>(image.data) +
                  static_cast<std::ptrdiff_t>(image_row) * image.bytes_per_line;
-    if (pixel_formats::StoreRow(row_.data(), width, image.bits_per_pixel,
-                                image.byte_order == MSBFirst,
-                                line + static_cast<std::ptrdiff_t>(x) * image.bits_per_pixel / 8)) {
+    if (pixel_formats::StoreRow(
+            row_.data(), width, image.bits_per_pixel, image.byte_order == MSBFirst,
+            line + static_cast<std::ptrdiff_t>(x - image_left) * image.bits_per_pixel / 8)) {
       continue;
     }
     for (int i = 0; i < width; ++i) {
-      XPutPixel(&image, x + i, image_row, row_[static_cast<std::size_t>(i)]);
+      XPutPixel(&image, x - image_left + i, image_row, row_[static_cast<std::size_t>(i)]);
     }
   }
 }
 
-void FramePresenter::Put(const rt::RgbaImage& frame, int x, int y, int width, int height) {
-  x = std::clamp(x, 0, frame.width);
-  y = std::clamp(y, 0, frame.height);
-  width = std::clamp(width, 0, frame.width - x);
-  height = std::clamp(height, 0, frame.height - y);
-  if (width == 0 || height == 0) return;
+void FramePresenter::Put(const rt::RgbaImage& frame, rt::PixelRect part, rt::PixelRect drawn) {
+  part = rt::Intersect(part, {0, 0, frame.width, frame.height});
+  rt::PixelRect pixels = direct_ ? rt::Intersect(part, drawn) : part;  // others may dither
+  if (!pixels.Empty()) PutPixels(frame, pixels.left, pixels.top, pixels.Width(), pixels.Height());
+  for (const rt::PixelRect& r : rt::Around(part, pixels)) {
+    if (r.Empty()) continue;
+    std::uint32_t pixel = 0;  // the frame's bytes there are the visual's pixel
+    std::memcpy(&pixel, frame.At(r.left, r.top), 4);
+    XSetForeground(display_, gc_, depth_ < 32 ? pixel & ((1u << depth_) - 1) : pixel);
+    XFillRectangle(display_, window_, gc_, r.left, r.top, static_cast<unsigned>(r.Width()),
+                   static_cast<unsigned>(r.Height()));
+  }
+}
 
+void FramePresenter::PutPixels(const rt::RgbaImage& frame, int x, int y, int width, int height) {
   if (use_shm_ && (!shm_image_ || shm_image_->width != frame.width)) {
     // A band of whole rows, a quarter of a megabyte, that the frame passes through: a shared image
     // of the whole frame would hold a second copy of it.
@@ -199,10 +206,16 @@ void FramePresenter::Put(const rt::RgbaImage& frame, int x, int y, int width, in
     use_shm_ = MakeSharedImage(frame.width, std::clamp(rows, 1, frame.height));
   }
   if (use_shm_) {
-    for (int top = y; top < y + height; top += shm_image_->height) {
-      int rows = std::min(shm_image_->height, y + height - top);
-      Convert(frame, *shm_image_, top, x, top, width, rows);
-      XShmPutImage(display_, window_, gc_, shm_image_, x, 0, x, top, static_cast<unsigned>(width),
+    // The part's rows packed in the band: a part narrower than the frame takes fewer round trips.
+    XImage band = *shm_image_;
+    band.width = width;
+    band.bytes_per_line = (width * band.bits_per_pixel + band.bitmap_pad - 1) / band.bitmap_pad *
+                          (band.bitmap_pad / 8);
+    band.height = shm_image_->bytes_per_line * shm_image_->height / band.bytes_per_line;
+    for (int top = y; top < y + height; top += band.height) {
+      int rows = std::min(band.height, y + height - top);
+      Convert(frame, band, x, top, x, top, width, rows);
+      XShmPutImage(display_, window_, gc_, &band, 0, 0, x, top, static_cast<unsigned>(width),
                    static_cast<unsigned>(rows), False);
       // The server reads the band when it gets to the request; the next rows must wait for that.
       XSync(display_, False);
@@ -220,7 +233,7 @@ void FramePresenter::Put(const rt::RgbaImage& frame, int x, int y, int width, in
   } else {
     image->data = static_cast<char*>(
         std::malloc(static_cast<std::size_t>(image->bytes_per_line) * frame.height));
-    if (image->data) Convert(frame, *image, 0, x, y, width, height);
+    if (image->data) Convert(frame, *image, 0, 0, x, y, width, height);
   }
   if (image->data) {
     XPutImage(display_, window_, gc_, image, x, y, x, y, static_cast<unsigned>(width),

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/pixel_formats/pixel_map.h"
+#include "platform/runtime/forms/pixels.h"
 #include "platform/runtime/images/picture_decoder.h"
 #include "platform/runtime/images/rgba_image.h"
 
@@ -28,18 +29,19 @@ class FramePresenter {
 
   // The byte order frames should be composed in, so that they need no reordering.
   rt::PixelOrder Order() const { return order_; }
-  bool SharedMemory() const { return use_shm_; }
 
-  // Puts the part (x, y, width, height) of the frame at the same place on the window.
-  void Put(const rt::RgbaImage& frame, int x, int y, int width, int height);
+  // Puts the part of the frame at the same place on the window; around `drawn` (the frame's
+  // back colour only) the window is filled rather than sent the pixels.
+  void Put(const rt::RgbaImage& frame, rt::PixelRect part, rt::PixelRect drawn);
 
  private:
+  void PutPixels(const rt::RgbaImage& frame, int x, int y, int width, int height);
   bool MakeSharedImage(int width, int height);
   void DropSharedImage();
-  // Writes the part (x, y, width, height) of the frame into the image, whose first row is the
-  // frame's row `image_top`.
-  void Convert(const rt::RgbaImage& frame, XImage& image, int image_top, int x, int y, int width,
-               int height);
+  // Writes the part (x, y, width, height) of the frame into the image, whose top-left pixel is
+  // the frame's (image_left, image_top).
+  void Convert(const rt::RgbaImage& frame, XImage& image, int image_left, int image_top, int x,
+               int y, int width, int height);
 
   Display* display_;
   ::Window window_;

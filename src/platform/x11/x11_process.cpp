@@ -21,12 +21,6 @@ constexpr int kOwnWindowWidth = 1024;
 constexpr int kOwnWindowHeight = 768;
 constexpr int kDpi = 96;
 
-std::string Hex(::Window window) {
-  char text[32];
-  std::snprintf(text, sizeof text, "0x%lx", window);
-  return text;
-}
-
 }  // namespace
 
 X11Process::~X11Process() {
@@ -89,11 +83,12 @@ std::string X11Process::FindHost(const front_end::Options& options) {
     ErrorTrap trap(display_);
     Status ok = XGetWindowAttributes(display_, host_, &attributes);
     XSync(display_, False);
-    if (!ok || trap.Caught()) return "there is no window " + Hex(host_);
+    if (!ok || trap.Caught()) return "there is no window " + front_end::WindowIdText(host_);
   }
   // An input-only window has no pixels: every drawing request on it fails.
   if (attributes.c_class == InputOnly) {
-    return "window " + Hex(host_) + " is an input-only window and cannot be drawn on";
+    return "window " + front_end::WindowIdText(host_) +
+           " is an input-only window and cannot be drawn on";
   }
   width_ = attributes.width;
   height_ = attributes.height;
@@ -189,7 +184,7 @@ void X11Process::HandleEvent(XEvent& event) {
 void X11Process::PutFrame(int x, int y, int width, int height) {
   rt::Form* form = ActiveForm();
   if (const rt::RgbaImage* frame = form ? CurrentFrame(*form) : nullptr) {
-    presenter_->Put(*frame, x, y, width, height);
+    presenter_->Put(*frame, {x, y, x + width, y + height}, FormWindow(*form)->frame->Drawn());
   }
 }
 

@@ -13,6 +13,21 @@ int TwipsToPixels(double twips, double twips_per_pixel) {
   return static_cast<int>(std::clamp(px, -1e9, 1e9));
 }
 
+PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
+  PixelRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+  return r.Empty() ? PixelRect{} : r;
+}
+
+std::array<PixelRect, 4> Around(const PixelRect& area, const PixelRect& inner) {
+  PixelRect in = Intersect(area, inner);
+  if (in.Empty()) return {area, {}, {}, {}};
+  return {PixelRect{area.left, area.top, area.right, in.top},
+          PixelRect{area.left, in.bottom, area.right, area.bottom},
+          PixelRect{area.left, in.top, in.left, in.bottom},
+          PixelRect{in.right, in.top, area.right, in.bottom}};
+}
+
 PixelRect TwipsToPixels(double left, double top, double width, double height,
                         const ScreenInfo& screen) {
   return {TwipsToPixels(left, screen.TwipsPerPixelX), TwipsToPixels(top, screen.TwipsPerPixelY),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 namespace rivo::rt {
 
 class Form;
@@ -10,8 +12,16 @@ struct PixelRect {
   int left = 0, top = 0, right = 0, bottom = 0;
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
+  bool Empty() const { return right <= left || bottom <= top; }
   bool operator==(const PixelRect&) const = default;
 };
+
+// The part of `a` inside `b`; empty when they do not meet.
+PixelRect Intersect(const PixelRect& a, const PixelRect& b);
+
+// The part of `area` outside `inner` as four bands, above, below, left and right of it; those
+// with nothing in them are empty. All of `area` when the two do not meet.
+std::array<PixelRect, 4> Around(const PixelRect& area, const PixelRect& inner);
 
 // Twips to the nearest whole pixel, a half rounded up. Every adapter and the compositor use this
 // one rule, so that a native control, the frame drawn around it and the window it sits in meet

@@ -43,6 +43,16 @@ const RgbaImage& Compositor::Compose(const Form& form, float twips_per_pixel_x,
   layers_.clear();
   Collect(form.Children(), 0, 0, whole);
   PxRect cover = HideCovered();
+  drawn_ = {};
+  for (const Layer& layer : layers_) {
+    if (layer.hidden) continue;
+    PixelRect area{layer.area.left, layer.area.top, layer.area.right, layer.area.bottom};
+    drawn_ =
+        drawn_.Empty()
+            ? area
+            : PixelRect{std::min(drawn_.left, area.left), std::min(drawn_.top, area.top),
+                        std::max(drawn_.right, area.right), std::max(drawn_.bottom, area.bottom)};
+  }
   PaintBackground(whole, cover, BackColorRgb(form.BackColor()), resized);
   KeepPictures();
   DrawLayers();

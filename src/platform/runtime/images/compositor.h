@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/runtime/forms/form.h"
+#include "platform/runtime/forms/pixels.h"
 #include "platform/runtime/images/picture_cache.h"
 #include "platform/runtime/images/picture_decoder.h"
 #include "platform/runtime/images/rgba_image.h"
@@ -34,6 +35,10 @@ class Compositor {
   // Composes the form at the screen's twips per pixel. The frame stays valid until the next call.
   const RgbaImage& Compose(const Form& form, float twips_per_pixel_x, float twips_per_pixel_y);
   const RgbaImage& Frame() const { return frame_; }
+  // The smallest rectangle of the frame outside of which it holds the form's back colour only,
+  // so that a screen can be filled there rather than sent the pixels; empty when nothing but the
+  // background shows.
+  PixelRect Drawn() const { return drawn_; }
   const PictureCache& Pictures() const { return pictures_; }
   PictureCache& Pictures() { return pictures_; }
 
@@ -74,6 +79,7 @@ class Compositor {
   PictureCache pictures_;
   PixelOrder order_;
   RgbaImage frame_;
+  PixelRect drawn_;
   std::vector<Layer> layers_;  // back to front; kept between frames for its capacity
   // What the frame holds around the last frame's cover: `intact` when nothing but the background
   // colour `rgb` was painted there.

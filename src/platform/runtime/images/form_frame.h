@@ -20,6 +20,8 @@ class FormFrame {
   // The frame at the screen's twips per pixel, composed first if stale. It stays valid until the
   // next call.
   const RgbaImage& Current(const Form& form, const ScreenInfo& screen);
+  // Where the frame holds anything but the form's back colour (Compositor::Drawn).
+  PixelRect Drawn() const { return compositor_.Drawn(); }
   // How many times the frame was composed so far.
   int Compositions() const { return compositions_; }
   // The decoded pictures the frame holds.

@@ -151,13 +151,13 @@ TEST(RivoOnALargeScreen, FillsTheMarginsAndPutsBackAnUncoveredPart) {
                                                         {"XSCREENSAVER_WINDOW", ""},
                                                         {"XDG_CONFIG_HOME", "/nonexistent"}});
     rt::RgbaImage expected = ComposedFrame(1600, 1200);
-    ASSERT_EQ(WaitForPixels(screen.Connection(), host, expected, 10s), 0) << rivo.Errors();
+    ASSERT_EQ(WaitForPixels(screen.Connection(), host, expected, kPatience), 0) << rivo.Errors();
     // Over the top-left corner: 160 x 88 pixels of margin and the picture's corner.
     ::Window cover = screen.MakeWindow(400, 300);
     ASSERT_GT(DifferingPixels(WindowPixels(screen.Connection(), screen.Root()), expected), 0);
     XDestroyWindow(screen.Connection(), cover);
     XSync(screen.Connection(), False);
-    EXPECT_EQ(WaitForPixels(screen.Connection(), host, expected, 10s), 0) << rivo.Errors();
+    EXPECT_EQ(WaitForPixels(screen.Connection(), host, expected, kPatience), 0) << rivo.Errors();
     EXPECT_TRUE(rivo.Running()) << rivo.Errors();
   }
 }

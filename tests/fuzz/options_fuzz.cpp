@@ -35,13 +35,14 @@ std::string Hex(std::uint32_t id) {
 struct Said {
   fe::Target target;
   std::uint32_t window_id;
+  std::string output;
   std::map<const rivo::SettingRow*, int> settings;
   bool help;
   bool operator==(const Said&) const = default;
 };
 
 Said SaidBy(const fe::Options& o) {
-  Said said{o.target, o.target == fe::Target::kWindowId ? o.window_id : 0, {}, o.help};
+  Said said{o.target, o.target == fe::Target::kWindowId ? o.window_id : 0, o.output, {}, o.help};
   for (const auto& s : o.settings) said.settings[s.row] = s.value;
   return said;
 }
@@ -51,6 +52,8 @@ std::vector<std::string> Plainly(const fe::Options& o) {
   std::vector<std::string> args;
   if (o.target == fe::Target::kRoot) args.push_back("--root");
   if (o.target == fe::Target::kWindowId) args.insert(args.end(), {"--window-id", Hex(o.window_id)});
+  if (o.target == fe::Target::kOverlay) args.push_back("--overlay");
+  if (!o.output.empty()) args.insert(args.end(), {"--output", o.output});
   if (auto d = o.Setting(rivo::kIntervalSetting)) {
     args.insert(args.end(), {"--duration", std::to_string(*d)});
   }

@@ -45,11 +45,54 @@ _rivo_add_googletest()
 
 include(GoogleTest)
 
-# rivo_discover_gtests(<target> [gtest_discover_tests() options...])
+# rivo_discover_gtests(<target> [gtest_discover_tests() options...] [LABELS label...])
 #
 # gtest_discover_tests() with defaults that suit cross builds too: the test list is read when
 # ctest runs (so building needs no Wine and no display), and the first listing may take a while
-# because it sets up the Wine prefix.
+# because it sets up the Wine prefix. Every discovered test gets the LABELS (they come last, also
+# when written among the PROPERTIES), and the variables set in RIVO_TEST_ENVIRONMENT
+# (NAME=VALUE...) and the fixtures in RIVO_TEST_FIXTURES where a build has them.
 function(rivo_discover_gtests target)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300 ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LABELS")
+  # Each call lists its tests in a variable of its own (a target may be discovered several times,
+  # with different filters).
+  get_property(count GLOBAL PROPERTY rivo_discover_gtests_calls)
+  math(EXPR count "${count} + 0 + 1")
+  set_property(GLOBAL PROPERTY rivo_discover_gtests_calls ${count})
+  set(list_name "rivo_discovered_tests_${count}")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300
+                       TEST_LIST ${list_name} ${arg_UNPARSED_ARGUMENTS})
+  # gtest_discover_tests() flattens the values of its PROPERTIES, so that LABELS "a;b" would give
+  # the label a and a property named b. A file that CTest reads after the discovered tests sets
+  # them instead, each value a list of its own; the build's environment and fixtures are added to
+  # those the PROPERTIES name.
+  set(properties "")
+  if(arg_LABELS)
+    string(APPEND properties " LABELS [==[${arg_LABELS}]==]")
+  endif()
+  foreach(property ENVIRONMENT FIXTURES_REQUIRED)
+    if(property STREQUAL "ENVIRONMENT")
+      set(values ${RIVO_TEST_ENVIRONMENT})
+    else()
+      set(values ${RIVO_TEST_FIXTURES})
+    endif()
+    list(FIND arg_UNPARSED_ARGUMENTS ${property} at)
+    if(values AND at GREATER -1)
+      math(EXPR at "${at} + 1")
+      list(GET arg_UNPARSED_ARGUMENTS ${at} given)
+      list(APPEND values ${given})
+    endif()
+    if(values)
+      string(APPEND properties " ${property} [==[${values}]==]")
+    endif()
+  endforeach()
+  if(properties STREQUAL "")
+    return()
+  endif()
+  set(file "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties_${count}.cmake")
+  file(WRITE "${file}"
+       "if(${list_name})\n"
+       "  set_tests_properties(\${${list_name}} PROPERTIES${properties})\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
 endfunction()

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/headless/headless_desktop.h"
@@ -173,6 +174,38 @@ TEST_F(RuntimeTest, TimerFiresEveryIntervalOnlyWhileEnabledAndLoaded) {
   desktop.Advance(1000);
   EXPECT_EQ(ticks, 4);
   EXPECT_TRUE(process.Ended());
+}
+
+// The adapter is asked to wake the program for the earliest of several timers, whichever was
+// started first, so that none of them is late.
+TEST(RuntimeTimers, TheAdapterIsWokenForTheEarliestOfTwoTimers) {
+  HeadlessDesktop desktop{1024, 768};
+  HeadlessProcess process{desktop, ""};
+  Runtime& rt = process.Runtime();
+  struct TwoTimers : Form {
+    explicit TwoTimers(Runtime& r)
+        : Form(r, "frmTimers"), slow(Add<Timer>("slow")), fast(Add<Timer>("fast")) {}
+    Timer& slow;
+    Timer& fast;
+  };
+  auto form = std::make_shared<TwoTimers>(rt);
+  std::vector<std::string> ticks;
+  form->slow.Tick = [&] { ticks.push_back("slow@" + std::to_string(desktop.now_ms)); };
+  form->fast.Tick = [&] { ticks.push_back("fast@" + std::to_string(desktop.now_ms)); };
+  process.Start([&] {
+    rt.Show(*form);
+    form->slow.SetInterval(2500);
+    form->fast.SetInterval(1000);
+  });
+  EXPECT_EQ(process.ScheduledTimer(), 1000u);
+
+  desktop.Advance(3500);
+  EXPECT_EQ(ticks, (std::vector<std::string>{"fast@1000", "fast@2000", "slow@2500", "fast@3000"}));
+  EXPECT_EQ(process.ScheduledTimer(), 4000u);
+
+  // The earlier one stopped: the later one's time is next.
+  form->fast.SetEnabled(false);
+  EXPECT_EQ(process.ScheduledTimer(), 5000u);
 }
 
 TEST_F(RuntimeTest, ProgramLivesWhileAFormIsLoadedAfterMainReturns) {

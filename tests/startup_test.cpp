@@ -89,6 +89,7 @@ TEST(PasswordFlag, ReadsUpToFourBytesWhateverTheirType) {
       {"text 1", bytes(kRegSz, {'1', 0}), 49, 0},
       {"text 0", bytes(kRegSz, {'0', 0}), 48, 0},
       {"two bytes", bytes(kRegBinary, {1, 0}), 1, 0},
+      {"no bytes", bytes(kRegBinary, {}), 0, 0},
       {"dword -1", bytes(kRegDword, {0xFF, 0xFF, 0xFF, 0xFF}), -1, 0},
       {"dword 70000", bytes(kRegDword, {0x70, 0x11, 0x01, 0x00}), 0, 6},
       {"longer than 4 bytes", bytes(kRegBinary, {1, 0, 0, 0, 0}), 0, 0},

@@ -109,14 +109,15 @@ TEST_P(SwitchSpelling, ChoosesTheMode) {
   EXPECT_EQ(full_screen, !GetParam().dialog)
       << (full_screen ? "the full-screen saver came up" : "the settings dialog came up");
   // A user presses a key once the window is there for them: active, and the saver's picture up.
-  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }, kStartMs));
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }, kStartMs))
+      << "the window did not become the active one";
   if (full_screen) {
     EXPECT_EQ(PictureOnScreen(
                   WaitForScreen([](const Image& s) { return PictureOnScreen(s) == 0; }, kStartMs)),
               0);
   }
   PressKey(VK_ESCAPE);
-  EXPECT_TRUE(saver.WaitForExit(kEndMs));
+  EXPECT_TRUE(saver.WaitForExit(kEndMs)) << "rivo.scr kept running after Escape";
   EXPECT_EQ(saver.ExitCode(), 0u);
 }
 

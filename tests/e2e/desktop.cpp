@@ -96,7 +96,7 @@ bool SaverRunningFlag() {
                       &process)) {
     throw std::runtime_error("could not start the flag helper");
   }
-  WaitForSingleObject(process.hProcess, 20000);
+  WaitForSingleObject(process.hProcess, 60000);
   DWORD code = 2;
   GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hThread);

@@ -63,13 +63,13 @@ TEST_F(StandInPassword, TheSlideshowGoesOnBehindItsDialogWhoseAnswerDecides) {
   EXPECT_TRUE(CursorShowing()) << "the cursor is hidden under the password dialog";
 
   // The next picture comes while the dialog waits for its answer.
-  Image screen = WaitForScreen([](const Image& s) { return ShowsAround(s, 1); }, 10000);
+  Image screen = WaitForScreen([](const Image& s) { return ShowsAround(s, 1); }, kStartMs);
   EXPECT_TRUE(ShowsAround(screen, 1)) << "the picture did not change behind the dialog";
   EXPECT_TRUE(IsWindowVisible(box)) << "the dialog went away";
 
   // Cancel: back to the slideshow, the cursor hidden again.
   PressKey(VK_ESCAPE);
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, kEndMs));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, kEndMs)) << "the dialog is still up";
   EXPECT_TRUE(WaitUntil([] { return !CursorShowing(); }, kEndMs)) << "the cursor stays shown";
   PumpMessages(kSettleMs);
   EXPECT_TRUE(saver->Running());

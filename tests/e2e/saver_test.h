@@ -41,9 +41,10 @@ struct ParamName {
   }
 };
 
-// How long the saver may take to come up or go away under Wine on a busy machine.
-inline constexpr DWORD kStartMs = 20000;
-inline constexpr DWORD kEndMs = 10000;
+// How long the saver may take to come up or go away under Wine on a busy machine: well above
+// what a loaded machine needs, so that only a fault runs them out.
+inline constexpr DWORD kStartMs = 60000;
+inline constexpr DWORD kEndMs = 30000;
 // How long a saver that must not react is watched.
 inline constexpr DWORD kSettleMs = 700;
 

@@ -70,7 +70,7 @@ TEST_F(SettingsDialog, UsesVersionSixOfTheCommonControls) {
   EXPECT_NE(path.find(L"common-controls_6595b64144ccf1df_6.0."), std::wstring::npos)
       << std::string(path.begin(), path.end());
   PressKey(VK_ESCAPE);
-  EXPECT_TRUE(saver.WaitForExit(kEndMs));
+  EXPECT_TRUE(saver.WaitForExit(kEndMs)) << "the dialog's program kept running";
 }
 
 struct Placement {
@@ -106,7 +106,7 @@ TEST_P(SettingsDialogPlacement, OpensAboveLeftOfTheCursorOnTheScreenTopmost) {
 
   // Esc closes it and stores nothing.
   PressKey(VK_ESCAPE);
-  EXPECT_TRUE(saver.WaitForExit(kEndMs));
+  EXPECT_TRUE(saver.WaitForExit(kEndMs)) << "the dialog's program kept running";
   EXPECT_EQ(saver.ExitCode(), 0u);
   EXPECT_FALSE(interval_.Exists());
   EXPECT_FALSE(logo_.Exists());
@@ -128,7 +128,7 @@ TEST_F(SettingsDialog, EnterStoresTheValuesShownAsText) {
   EXPECT_EQ(IntervalText(dialog), L"5");
 
   PressKey(VK_RETURN);
-  ASSERT_TRUE(saver.WaitForExit(kEndMs));
+  ASSERT_TRUE(saver.WaitForExit(kEndMs)) << "the dialog's program kept running";
   EXPECT_EQ(saver.ExitCode(), 0u);
   EXPECT_EQ(interval_.Type(), static_cast<DWORD>(REG_SZ));
   EXPECT_EQ(interval_.Text(), L"5");
@@ -146,7 +146,7 @@ TEST_F(SettingsDialog, OkStoresAStoredIntervalAgain) {
   EXPECT_EQ(IntervalText(dialog), L"12");
 
   PressKey(VK_RETURN);
-  ASSERT_TRUE(saver.WaitForExit(kEndMs));
+  ASSERT_TRUE(saver.WaitForExit(kEndMs)) << "the dialog's program kept running";
   EXPECT_EQ(interval_.Text(), L"12");
   EXPECT_EQ(logo_.Text(), L"0");
 }
@@ -204,7 +204,7 @@ TEST_F(UnreadableSettings, StillOpenTheDialogWithTheDefaults) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(IntervalText(dialog), L"5");
   PressKey(VK_ESCAPE);
-  EXPECT_TRUE(saver.WaitForExit(kEndMs));
+  EXPECT_TRUE(saver.WaitForExit(kEndMs)) << "the dialog's program kept running";
   EXPECT_EQ(interval_.Type(), static_cast<DWORD>(REG_DWORD)) << "Esc changed the stored value";
 }
 

@@ -54,7 +54,7 @@ TEST_F(SecondCopy, EndsAtOnceWhileTheSettingsDialogIsUp) {
   ExpectEverySecondCopyEnds(first);
 
   PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-  EXPECT_TRUE(first.WaitForExit(kEndMs));
+  EXPECT_TRUE(first.WaitForExit(kEndMs)) << "the first copy kept running";
   EXPECT_FALSE(interval_.Exists());
 }
 

@@ -78,7 +78,7 @@ TEST_F(CoversOnTwoMonitors, TheSecondMonitorIsBlackWhileTheSaverRunsAndInputTher
 
   GreenWindow user(RECT{kSecond.left + 100, 100, kSecond.left + 500, 400});
   RECT user_area{kSecond.left + 100, 100, kSecond.left + 500, 400};
-  ASSERT_TRUE(WaitUntil([&] { return GreenFraction(CaptureScreen(user_area)) > 0.95; }, 5000))
+  ASSERT_TRUE(WaitUntil([&] { return GreenFraction(CaptureScreen(user_area)) > 0.95; }, kStartMs))
       << "the test's own window does not show on the second monitor";
 
   auto saver = StartFullScreen();
@@ -115,7 +115,7 @@ TEST_F(CoversOnTwoMonitors, TheSecondMonitorIsBlackWhileTheSaverRunsAndInputTher
 
   PressKey(VK_SPACE);
   ExpectEndedCleanly(*saver);
-  EXPECT_TRUE(WaitUntil([&] { return GreenFraction(CaptureScreen(user_area)) > 0.95; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return GreenFraction(CaptureScreen(user_area)) > 0.95; }, kStartMs))
       << "the user's window does not show again";
 }
 

@@ -50,7 +50,8 @@ class MateScreenSaver : public ::testing::Test {
     argv.insert(argv.end(), {RIVO_MATE_SESSION, rivo_->ProgramFolder(), rivo_->Scratch("bus")});
     argv.insert(argv.end(), command.begin(), command.end());
     session_ = std::make_unique<Process>(argv, env, /*own_group=*/true);
-    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(rivo_->Scratch("bus")); }, 30s))
+    ASSERT_TRUE(
+        WaitUntil([&] { return std::filesystem::exists(rivo_->Scratch("bus")); }, kPatience))
         << "no session bus: " << session_->Errors();
     std::getline(std::ifstream(rivo_->Scratch("bus")), bus_);
   }
@@ -66,7 +67,7 @@ class MateScreenSaver : public ::testing::Test {
                         "/org/freedesktop/DBus", "org.freedesktop.DBus.GetNameOwner",
                         "string:org.mate.ScreenSaver"}) == 0;
         },
-        20s))
+        kPatience))
         << "mate-screensaver is not on the bus: " << session_->Errors();
   }
 
@@ -77,7 +78,7 @@ class MateScreenSaver : public ::testing::Test {
     std::map<std::string, std::string> env = rivo_->Environment(screen_->Name());
     env["DBUS_SESSION_BUS_ADDRESS"] = bus_;
     Process client(AsSessionUser(argv), env);
-    return client.WaitForExit(10s).value_or(-1);
+    return client.WaitForExit(kPatience).value_or(-1);
   }
 
   std::vector<int> Themes() { return ProgramProcesses(kThemeProgram, screen_->Name()); }
@@ -85,7 +86,7 @@ class MateScreenSaver : public ::testing::Test {
   // The one theme process MATE started, once it runs.
   int WaitForTheme() {
     std::vector<int> themes;
-    EXPECT_TRUE(WaitUntil([&] { return (themes = Themes()).size() == 1; }, 10s))
+    EXPECT_TRUE(WaitUntil([&] { return (themes = Themes()).size() == 1; }, kPatience))
         << themes.size() << " theme processes; the session says: " << session_->Errors();
     return themes.size() == 1 ? themes[0] : -1;
   }
@@ -94,12 +95,12 @@ class MateScreenSaver : public ::testing::Test {
     if (session_) {
       // MATE's way to end: the theme goes with it, and the bus with the session.
       if (screen_saver_ && session_->Running()) Command("--exit");
-      session_->WaitForExit(10s);
+      session_->WaitForExit(kPatience);
       // What the bus started (the settings service and the like) stays in the session's group.
       session_->SignalGroup(SIGTERM);
       if (screen_) {
         std::vector<int> left;
-        EXPECT_TRUE(WaitUntil([&] { return (left = Themes()).empty(); }, 5s))
+        EXPECT_TRUE(WaitUntil([&] { return (left = Themes()).empty(); }, kPatience))
             << left.size() << " theme processes still run";
       }
       session_.reset();  // kills what is still in the group
@@ -108,7 +109,8 @@ class MateScreenSaver : public ::testing::Test {
     if (rivo_) {
       std::vector<int> left;
       EXPECT_TRUE(WaitUntil(
-          [&] { return (left = ProcessesWithEnvironment("HOME", rivo_->Home())).empty(); }, 5s))
+          [&] { return (left = ProcessesWithEnvironment("HOME", rivo_->Home())).empty(); },
+          kPatience))
           << "still running: " << (left.empty() ? "" : CommandLineOf(left[0]));
     }
     rivo_.reset();
@@ -132,7 +134,8 @@ TEST_F(MateScreenSaver, ActivateShowsTheSlideshowAndDeactivateEndsIt) {
   EXPECT_TRUE(EnvironmentOf(theme, "XSCREENSAVER_WINDOW").starts_with("0x"));
 
   Display* x = screen_->Connection();
-  EXPECT_TRUE(WaitUntil([&] { return Shows(x, screen_->Root(), ComposedFrame(1024, 768)); }, 10s));
+  EXPECT_TRUE(
+      WaitUntil([&] { return Shows(x, screen_->Root(), ComposedFrame(1024, 768)); }, kPatience));
 
   auto asked = Clock::now();
   ASSERT_EQ(Command("--deactivate"), 0);
@@ -154,10 +157,11 @@ TEST_F(MateScreenSaver, TheSettingsComeFromTheHomeConfigFolder) {
   EXPECT_EQ(EnvironmentOf(theme, "XDG_CONFIG_HOME"), "");
 
   Display* x = screen_->Connection();
-  EXPECT_TRUE(WaitUntil([&] { return Shows(x, screen_->Root(), ComposedFrame(1024, 768)); }, 10s));
-  // The next picture after 2 s, not 60.
   EXPECT_TRUE(
-      WaitUntil([&] { return Shows(x, screen_->Root(), ComposedFrame(1024, 768, 1, 2)); }, 10s));
+      WaitUntil([&] { return Shows(x, screen_->Root(), ComposedFrame(1024, 768)); }, kPatience));
+  // The next picture after 2 s, not 60.
+  EXPECT_TRUE(WaitUntil([&] { return Shows(x, screen_->Root(), ComposedFrame(1024, 768, 1, 2)); },
+                        kPatience));
 }
 
 TEST_F(MateScreenSaver, ThePreferencesPreviewShowsThePreviewSlideshow) {
@@ -177,12 +181,12 @@ TEST_F(MateScreenSaver, ThePreferencesPreviewShowsThePreviewSlideshow) {
         return XGetWindowAttributes(x, pane, &a) &&
                DifferingPixels(WindowPixels(x, pane), ComposedFrame(a.width, a.height)) == 0;
       },
-      10s))
+      kPatience))
       << "the pane (" << a.width << " x " << a.height << ") does not show the preview";
   EXPECT_LT(a.width, 800);  // the preview, not the full-screen slideshow
 
   // Closed as by its window's close box: the preview ends with it.
-  ::Window main = screen_->WaitForWindowTitled("Screensaver Preferences", 5s);
+  ::Window main = screen_->WaitForWindowTitled("Screensaver Preferences", kPatience);
   ASSERT_NE(main, 0u);
   XEvent event{};
   event.xclient.type = ClientMessage;
@@ -193,7 +197,7 @@ TEST_F(MateScreenSaver, ThePreferencesPreviewShowsThePreviewSlideshow) {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(x, main, False, NoEventMask, &event);
   XSync(x, False);
-  EXPECT_TRUE(session_->WaitForExit(10s).has_value()) << "the preferences still run";
+  EXPECT_TRUE(session_->WaitForExit(kPatience).has_value()) << "the preferences still run";
   EXPECT_TRUE(WaitUntil([&] { return Themes().empty(); }, 2s));
 }
 

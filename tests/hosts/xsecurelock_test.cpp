@@ -40,7 +40,7 @@ class Xsecurelock : public ::testing::Test {
   // The one saver process xsecurelock started, once it runs.
   int WaitForSaver() {
     std::vector<int> savers;
-    EXPECT_TRUE(WaitUntil([&] { return (savers = Savers()).size() == 1; }, 10s))
+    EXPECT_TRUE(WaitUntil([&] { return (savers = Savers()).size() == 1; }, kPatience))
         << savers.size() << " saver processes; xsecurelock says: " << locker_->Errors();
     return savers.size() == 1 ? savers[0] : -1;
   }
@@ -52,13 +52,13 @@ class Xsecurelock : public ::testing::Test {
   void TearDown() override {
     if (locker_ && locker_->Running()) {
       kill(locker_->Pid(), SIGTERM);
-      locker_->WaitForExit(10s);
+      locker_->WaitForExit(kPatience);
     }
     // xsecurelock puts each saver into a process group of its own: a saver left behind is ended
     // by its id.
     if (screen_ && rivo_) {
       std::vector<int> left;
-      EXPECT_TRUE(WaitUntil([&] { return (left = Savers()).empty(); }, 5s))
+      EXPECT_TRUE(WaitUntil([&] { return (left = Savers()).empty(); }, kPatience))
           << left.size() << " savers still run";
       for (int pid : left) kill(pid, SIGKILL);
     }
@@ -66,7 +66,8 @@ class Xsecurelock : public ::testing::Test {
     if (rivo_) {
       std::vector<int> left;
       EXPECT_TRUE(WaitUntil(
-          [&] { return (left = ProcessesWithEnvironment("HOME", rivo_->Home())).empty(); }, 5s))
+          [&] { return (left = ProcessesWithEnvironment("HOME", rivo_->Home())).empty(); },
+          kPatience))
           << "still running: " << (left.empty() ? "" : CommandLineOf(left[0]));
     }
     rivo_.reset();
@@ -86,8 +87,8 @@ TEST_F(Xsecurelock, ShowsTheSlideshowAndSigtermEndsIt) {
   std::string window = EnvironmentOf(saver, "XSCREENSAVER_WINDOW");
   EXPECT_EQ(window.find_first_not_of("0123456789"), std::string::npos) << window;
 
-  EXPECT_TRUE(WaitUntil([&] { return ShowsPicture(0); }, 10s));
-  EXPECT_TRUE(WaitUntil([&] { return ShowsPicture(1); }, 10s));
+  EXPECT_TRUE(WaitUntil([&] { return ShowsPicture(0); }, kPatience)) << "picture 0 did not come";
+  EXPECT_TRUE(WaitUntil([&] { return ShowsPicture(1); }, kPatience)) << "picture 1 did not come";
 
   auto sent = Clock::now();
   kill(locker_->Pid(), SIGTERM);
@@ -95,7 +96,7 @@ TEST_F(Xsecurelock, ShowsTheSlideshowAndSigtermEndsIt) {
   auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(2s - (Clock::now() - sent));
   EXPECT_TRUE(WaitUntil([&] { return (left = Savers()).empty(); }, rest))
       << "rivo " << left[0] << " still runs 2 s after SIGTERM to xsecurelock";
-  EXPECT_TRUE(locker_->WaitForExit(10s).has_value()) << "xsecurelock still runs";
+  EXPECT_TRUE(locker_->WaitForExit(kPatience).has_value()) << "xsecurelock still runs";
 }
 
 // xsecurelock resets its saver with SIGUSR1 (when the password prompt closes, with its option for
@@ -103,11 +104,11 @@ TEST_F(Xsecurelock, ShowsTheSlideshowAndSigtermEndsIt) {
 TEST_F(Xsecurelock, SigusrOneStartsTheSlideshowAgain) {
   int saver = WaitForSaver();
   ASSERT_GT(saver, 0);
-  ASSERT_TRUE(WaitUntil([&] { return ShowsPicture(1); }, 10s));
+  ASSERT_TRUE(WaitUntil([&] { return ShowsPicture(1); }, kPatience)) << "picture 1 did not come";
 
   kill(saver, SIGUSR1);
   EXPECT_TRUE(WaitUntil([&] { return ShowsPicture(0); }, 5s)) << "picture 0 does not show again";
-  EXPECT_TRUE(WaitUntil([&] { return ShowsPicture(1); }, 10s)) << "the slideshow stopped";
+  EXPECT_TRUE(WaitUntil([&] { return ShowsPicture(1); }, kPatience)) << "the slideshow stopped";
   EXPECT_EQ(Savers(), std::vector<int>{saver}) << "rivo did not live through SIGUSR1";
 }
 

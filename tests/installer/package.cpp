@@ -3,6 +3,7 @@
 #include <msi.h>
 #include <msiquery.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,7 +50,10 @@ DWORD RunMsiexec(const std::wstring& arguments) {
   DWORD waited = WaitForSingleObject(process.hProcess, 180000);
   DWORD code = STILL_ACTIVE;
   GetExitCodeProcess(process.hProcess, &code);
-  if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+  if (waited != WAIT_OBJECT_0) {
+    std::fwprintf(stderr, L"msiexec %ls was still running after 180 s; ended\n", arguments.c_str());
+    TerminateProcess(process.hProcess, 1);
+  }
   CloseHandle(process.hProcess);
   return code;
 }

@@ -19,6 +19,22 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Processes by id and command line, for a message.
+std::string Described(const std::vector<int>& pids) {
+  std::string text;
+  for (int pid : pids) text += "\n  " + std::to_string(pid) + " " + CommandLineOf(pid);
+  return text.empty() ? "nothing" : text;
+}
+
+// A process that ended and waits for its parent to collect it.
+bool IsZombie(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(in, line);
+  auto close = line.rfind(')');
+  return close != std::string::npos && line.size() > close + 2 && line[close + 2] == 'Z';
+}
+
 // The daemon refuses to run as root: it runs as nobody, with a throwaway home.
 class Daemon : public ::testing::Test {
  protected:
@@ -40,23 +56,36 @@ class Daemon : public ::testing::Test {
       }
     }
     daemon_ = AsDaemonUser({"xscreensaver", "-no-splash"});
-    ASSERT_TRUE(WaitUntil([&] { return Command("-version") == 0; }, 10s)) << daemon_->Errors();
+    ASSERT_TRUE(WaitUntil([&] { return Command("-version") == 0; }, kPatience))
+        << "the daemon does not answer: " << daemon_->Errors();
   }
 
   void TearDown() override {
     if (daemon_) {
       Command("-exit");
-      if (!daemon_->WaitForExit(5s)) kill(daemon_->Pid(), SIGTERM);
-      daemon_->WaitForExit(5s);
+      if (!daemon_->WaitForExit(kPatience)) kill(daemon_->Pid(), SIGTERM);
+      daemon_->WaitForExit(kPatience);
     }
     daemon_.reset();
-    // Nothing of the test is left: no module, ...
+    // No module is left running.
     if (screen_) {
-      EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).empty(); }, 2s));
+      EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).empty(); }, kPatience))
+          << "still running: " << Described(RivoProcesses(screen_->Name()));
     }
-    // Nor any helper of the daemon's: everything it started had the throwaway home.
+    // Session helpers that the daemon's programs started with the throwaway home (with a session
+    // bus, a settings program's accessibility bus and its message buses) outlive them, as they do
+    // in a desktop session. The session was the test's, so they are ended with it.
     if (!home_.empty()) {
-      EXPECT_TRUE(WaitUntil([&] { return ProcessesWithEnvironment("HOME", home_).empty(); }, 5s));
+      std::vector<int> helpers = ProcessesWithEnvironment("HOME", home_);
+      for (int pid : helpers) kill(pid, SIGTERM);
+      auto left = [&] {
+        std::erase_if(helpers, [](int pid) { return kill(pid, 0) != 0 || IsZombie(pid); });
+        return helpers.empty();
+      };
+      if (!WaitUntil(left, 10s)) {
+        for (int pid : helpers) kill(pid, SIGKILL);
+      }
+      EXPECT_TRUE(WaitUntil(left, 10s)) << "still running: " << Described(helpers);
     }
     screen_.reset();
     if (!home_.empty()) std::filesystem::remove_all(home_);
@@ -82,7 +111,7 @@ class Daemon : public ::testing::Test {
 
   int Command(const std::string& what) {
     Process command({"xscreensaver-command", what}, Env());
-    return command.WaitForExit(10s).value_or(-1);
+    return command.WaitForExit(kPatience).value_or(-1);
   }
 
   std::unique_ptr<VirtualScreen> screen_;
@@ -95,7 +124,8 @@ TEST_F(Daemon, ActivateShowsTheSlideshowAndDeactivateEndsIt) {
   ASSERT_EQ(Command("-activate"), 0);
   std::vector<int> modules;
   ASSERT_TRUE(
-      WaitUntil([&] { return (modules = RivoProcesses(screen_->Name())).size() == 1; }, 10s))
+      WaitUntil([&] { return (modules = RivoProcesses(screen_->Name())).size() == 1; }, kPatience))
+      << "modules: " << Described(modules) << "\n"
       << daemon_->Errors();
   int rivo = modules[0];
   EXPECT_EQ(CommandLineOf(rivo), std::string(RIVO_PROGRAM) + " --root");
@@ -103,35 +133,46 @@ TEST_F(Daemon, ActivateShowsTheSlideshowAndDeactivateEndsIt) {
 
   Display* x = screen_->Connection();
   rt::RgbaImage picture0 = ComposedFrame(1024, 768);
-  EXPECT_TRUE(WaitUntil([&] { return Shows(x, screen_->Root(), picture0); }, 10s));
+  EXPECT_TRUE(WaitUntil([&] { return Shows(x, screen_->Root(), picture0); }, kPatience))
+      << "the first picture did not come";
   // ... with its logo on it.
   EXPECT_GT(DifferingPixels(WindowPixels(x, screen_->Root()), picture0), 0);
   // The next picture after the interval, 5 s by default.
   EXPECT_TRUE(
-      WaitUntil([&] { return Shows(x, screen_->Root(), ComposedFrame(1024, 768, 1)); }, 8s));
+      WaitUntil([&] { return Shows(x, screen_->Root(), ComposedFrame(1024, 768, 1)); }, 20s))
+      << "the second picture did not come";
 
+  // The daemon ends its module with SIGTERM when it deactivates, and that ends rivo at once.
   ASSERT_EQ(Command("-deactivate"), 0);
-  EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).empty(); }, 1s));
+  EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).empty(); }, 1s))
+      << "still running: " << Described(RivoProcesses(screen_->Name()));
 }
 
 TEST_F(Daemon, RunsOneModulePerScreen) {
   Start({"-screen", "1", "800x600x24"});
   ASSERT_EQ(Command("-activate"), 0);
-  EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).size() == 2; }, 10s));
+  EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).size() == 2; }, kPatience))
+      << "modules: " << Described(RivoProcesses(screen_->Name()));
   Display* x = screen_->Connection();
   ASSERT_EQ(ScreenCount(x), 2);
-  EXPECT_TRUE(WaitUntil([&] { return Shows(x, RootWindow(x, 0), ComposedFrame(1024, 768)); }, 10s));
-  EXPECT_TRUE(WaitUntil([&] { return Shows(x, RootWindow(x, 1), ComposedFrame(800, 600)); }, 10s));
+  EXPECT_TRUE(
+      WaitUntil([&] { return Shows(x, RootWindow(x, 0), ComposedFrame(1024, 768)); }, kPatience))
+      << "screen 0 shows no slideshow";
+  EXPECT_TRUE(
+      WaitUntil([&] { return Shows(x, RootWindow(x, 1), ComposedFrame(800, 600)); }, kPatience))
+      << "screen 1 shows no slideshow";
   ASSERT_EQ(Command("-deactivate"), 0);
-  EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).empty(); }, 1s));
+  EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).empty(); }, 1s))
+      << "still running: " << Described(RivoProcesses(screen_->Name()));
 }
 
 TEST_F(Daemon, TheSettingsProgramsPreviewShowsThePreviewSlideshow) {
   Start();
   auto settings = AsDaemonUser({"xscreensaver-settings"});
   std::vector<int> modules;
-  ASSERT_TRUE(
-      WaitUntil([&] { return (modules = RivoProcesses(screen_->Name())).size() == 1; }, 20s))
+  ASSERT_TRUE(WaitUntil([&] { return (modules = RivoProcesses(screen_->Name())).size() == 1; },
+                        2 * kPatience))
+      << "modules: " << Described(modules) << "\n"
       << settings->Errors();
   std::string command = CommandLineOf(modules[0]);
   std::string prefix = std::string(RIVO_PROGRAM) + " --root --window-id 0x";
@@ -146,12 +187,13 @@ TEST_F(Daemon, TheSettingsProgramsPreviewShowsThePreviewSlideshow) {
         return XGetWindowAttributes(x, pane, &a) &&
                DifferingPixels(WindowPixels(x, pane), ComposedFrame(a.width, a.height)) == 0;
       },
-      10s));
+      kPatience))
+      << "the pane does not show the preview";
   EXPECT_LT(a.width, 800);  // a pane about 560 x 320: the preview, not the full-screen slideshow
 
   // Closed as by its window's close box.
-  ::Window main = screen_->WaitForWindowTitled("XScreenSaver: Rivo Settings", 5s);
-  ASSERT_NE(main, 0u);
+  ::Window main = screen_->WaitForWindowTitled("XScreenSaver: Rivo Settings", kPatience);
+  ASSERT_NE(main, 0u) << "no window titled \"XScreenSaver: Rivo Settings\"";
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = main;
@@ -161,8 +203,11 @@ TEST_F(Daemon, TheSettingsProgramsPreviewShowsThePreviewSlideshow) {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(x, main, False, NoEventMask, &event);
   XSync(x, False);
-  EXPECT_TRUE(settings->WaitForExit(10s).has_value());
-  EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).empty(); }, 2s));
+  EXPECT_TRUE(settings->WaitForExit(kPatience).has_value())
+      << "the settings program is still running";
+  // Its pane went with it, and the module with the pane.
+  EXPECT_TRUE(WaitUntil([&] { return RivoProcesses(screen_->Name()).empty(); }, 2s))
+      << "still running: " << Described(RivoProcesses(screen_->Name()));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ TEST(RivoWithAPictureThatDoesNotDecode, EndsThroughTheRuntimesErrorHandler) {
                                       {"XSCREENSAVER_WINDOW", ""},
                                       {"XDG_CONFIG_HOME", "/nonexistent"},
                                       {"LD_PRELOAD", RIVO_JPEG_FAILS}});
-  std::optional<int> status = rivo.WaitForExit(10s);
+  std::optional<int> status = rivo.WaitForExit(kPatience);
   ASSERT_TRUE(status.has_value()) << "still running; it wrote: " << rivo.Errors();
   EXPECT_EQ(*status, 1);
   EXPECT_EQ(rivo.Errors(), "rivo: error 481: Invalid picture\n");

@@ -99,7 +99,7 @@ TEST_P(Modes, TheWindowShowsTheComposedFrame) {
   auto rivo = Start(args, env);
 
   int width = c.width ? c.width : 1024, height = c.width ? c.height : 768;
-  EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(width, height), 10s), 0) << rivo->Errors();
+  EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(width, height), kPatience), 0) << rivo->Errors();
   EXPECT_TRUE(rivo->Running()) << rivo->Errors();
   if (c.width) XDestroyWindow(X(), host);
   XSync(X(), False);
@@ -122,9 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RivoOnX, OwnWindowShowsTheFullScreenSlideshowAt1024x768) {
   auto rivo = Start({"--window", "--no-logo"});
-  ::Window own = screen_->WaitForWindowTitled("Rivo", 10s);
+  ::Window own = screen_->WaitForWindowTitled("Rivo", kPatience);
   ASSERT_NE(own, 0u) << rivo->Errors();
-  EXPECT_EQ(WaitForPixels(X(), own, ComposedFrame(1024, 768), 10s), 0);
+  EXPECT_EQ(WaitForPixels(X(), own, ComposedFrame(1024, 768), kPatience), 0);
 }
 
 TEST(RivoWithoutSharedMemory, DrawsWithPlainImages) {
@@ -132,7 +132,8 @@ TEST(RivoWithoutSharedMemory, DrawsWithPlainImages) {
   Rivo rivo({"--root", "--no-logo"}, {{"DISPLAY", screen.Name()},
                                       {"XSCREENSAVER_WINDOW", ""},
                                       {"XDG_CONFIG_HOME", "/nonexistent"}});
-  EXPECT_EQ(WaitForPixels(screen.Connection(), screen.Root(), ComposedFrame(1024, 768), 10s), 0)
+  EXPECT_EQ(WaitForPixels(screen.Connection(), screen.Root(), ComposedFrame(1024, 768), kPatience),
+            0)
       << rivo.Errors();
 }
 
@@ -150,13 +151,13 @@ TEST(RivoOnALargeScreen, FillsTheMarginsAndPutsBackAnUncoveredPart) {
                                                         {"XSCREENSAVER_WINDOW", ""},
                                                         {"XDG_CONFIG_HOME", "/nonexistent"}});
     rt::RgbaImage expected = ComposedFrame(1600, 1200);
-    ASSERT_EQ(WaitForPixels(screen.Connection(), host, expected, 10s), 0) << rivo.Errors();
+    ASSERT_EQ(WaitForPixels(screen.Connection(), host, expected, kPatience), 0) << rivo.Errors();
     // Over the top-left corner: 160 x 88 pixels of margin and the picture's corner.
     ::Window cover = screen.MakeWindow(400, 300);
     ASSERT_GT(DifferingPixels(WindowPixels(screen.Connection(), screen.Root()), expected), 0);
     XDestroyWindow(screen.Connection(), cover);
     XSync(screen.Connection(), False);
-    EXPECT_EQ(WaitForPixels(screen.Connection(), host, expected, 10s), 0) << rivo.Errors();
+    EXPECT_EQ(WaitForPixels(screen.Connection(), host, expected, kPatience), 0) << rivo.Errors();
     EXPECT_TRUE(rivo.Running()) << rivo.Errors();
   }
 }
@@ -166,7 +167,7 @@ TEST(RivoOnALargeScreen, FillsTheMarginsAndPutsBackAnUncoveredPart) {
 TEST_F(RivoOnX, AResizeLaysTheSlideshowOutAgainAcrossThePreviewThreshold) {
   ::Window host = screen_->MakeWindow(560, 320);
   auto rivo = Start({"--window-id", Hex(host), "--no-logo"});
-  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(560, 320), 10s), 0) << rivo->Errors();
+  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(560, 320), kPatience), 0) << rivo->Errors();
 
   struct Size {
     int width, height;
@@ -174,7 +175,7 @@ TEST_F(RivoOnX, AResizeLaysTheSlideshowOutAgainAcrossThePreviewThreshold) {
   for (Size s : {Size{900, 650}, Size{700, 500}, Size{1000, 760}}) {
     XResizeWindow(X(), host, static_cast<unsigned>(s.width), static_cast<unsigned>(s.height));
     XSync(X(), False);
-    EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(s.width, s.height), 10s), 0)
+    EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(s.width, s.height), kPatience), 0)
         << s.width << "x" << s.height;
   }
   EXPECT_TRUE(rivo->Running());
@@ -185,8 +186,9 @@ TEST_F(RivoOnX, AResizeLaysTheSlideshowOutAgainAcrossThePreviewThreshold) {
 TEST_F(RivoOnX, TheSlideshowMovesOnAtTheInterval) {
   ::Window host = screen_->MakeWindow(800, 600);
   auto rivo = Start({"--window-id", Hex(host), "--no-logo", "--duration", "2"});
-  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600), 10s), 0) << rivo->Errors();
-  EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600, 1, 2), 5s), 0);
+  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600), kPatience), 0) << rivo->Errors();
+  // The default interval, 5 s, would not show the next picture this soon.
+  EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600, 1, 2), 4s), 0);
   XDestroyWindow(X(), host);
   XSync(X(), False);
 }
@@ -196,7 +198,7 @@ TEST_F(RivoOnX, TheSlideshowMovesOnAtTheInterval) {
 TEST_F(RivoOnX, ADestroyedWindowEndsItWithStatusZero) {
   ::Window host = screen_->MakeWindow(560, 320);
   auto rivo = Start({"--window-id", Hex(host), "--no-logo"});
-  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(560, 320), 10s), 0) << rivo->Errors();
+  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(560, 320), kPatience), 0) << rivo->Errors();
   XDestroyWindow(X(), host);
   XSync(X(), False);
   EXPECT_EQ(rivo->WaitForExit(1s), 0) << rivo->Errors();
@@ -207,7 +209,7 @@ class EndingSignals : public RivoOnX, public ::testing::WithParamInterface<int> 
 TEST_P(EndingSignals, EndItWithStatusZero) {
   ::Window host = screen_->MakeWindow(900, 650);
   auto rivo = Start({"--window-id", Hex(host), "--no-logo"});
-  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(900, 650), 10s), 0) << rivo->Errors();
+  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(900, 650), kPatience), 0) << rivo->Errors();
   kill(rivo->Pid(), GetParam());
   EXPECT_EQ(rivo->WaitForExit(1s), 0) << rivo->Errors();
   XDestroyWindow(X(), host);
@@ -276,12 +278,13 @@ TEST_P(SigtermWhileStarting, EndsItWithStatusZeroWithinASecond) {
   auto rivo = Start({"--window-id", Hex(host), "--no-logo"},
                     {{"DISPLAY", c.silent_display ? silent.Name() : screen_->Name()}});
 
-  auto deadline = std::chrono::steady_clock::now() + 10s;
+  auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (!TookSigterm(rivo->Pid()) && rivo->Running() &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(5ms);
   }
-  ASSERT_TRUE(TookSigterm(rivo->Pid())) << "rivo did not take SIGTERM within 10 s";
+  ASSERT_TRUE(TookSigterm(rivo->Pid()))
+      << "rivo did not take SIGTERM within " << kPatience.count() << " s";
   // Time to reach what it waits for, if it waits for anything.
   std::this_thread::sleep_for(300ms);
   kill(rivo->Pid(), SIGTERM);
@@ -301,13 +304,14 @@ TEST_F(RivoOnX, Sigusr1StartsTheSlideshowAgainFromItsFirstPicture) {
   ::Window host = screen_->MakeWindow(800, 600);
   rt::RgbaImage first = ComposedFrame(800, 600, 0, 3), second = ComposedFrame(800, 600, 1, 3);
   auto rivo = Start({"--window-id", Hex(host), "--no-logo", "--duration", "3"});
-  ASSERT_EQ(WaitForPixels(X(), host, first, 10s), 0) << rivo->Errors();
-  ASSERT_EQ(WaitForPixels(X(), host, second, 10s), 0) << rivo->Errors();
+  ASSERT_EQ(WaitForPixels(X(), host, first, kPatience), 0) << rivo->Errors();
+  ASSERT_EQ(WaitForPixels(X(), host, second, kPatience), 0) << rivo->Errors();
   kill(rivo->Pid(), SIGUSR1);
   // Going on, the first picture would come back after the five others, 15 s from now.
+  // Within 10 s of the signal: sooner than going on would bring it.
   EXPECT_EQ(WaitForPixels(X(), host, first, 10s), 0) << "the first picture did not come back";
   EXPECT_TRUE(rivo->Running()) << rivo->Errors();
-  EXPECT_EQ(WaitForPixels(X(), host, second, 10s), 0) << "the slideshow did not go on";
+  EXPECT_EQ(WaitForPixels(X(), host, second, kPatience), 0) << "the slideshow did not go on";
   EXPECT_EQ(rivo->Errors(), "");
   XDestroyWindow(X(), host);
   XSync(X(), False);
@@ -317,7 +321,7 @@ TEST_F(RivoOnX, Sigusr1StartsTheSlideshowAgainFromItsFirstPicture) {
 TEST_F(RivoOnX, SigpipeLeavesItRunning) {
   ::Window host = screen_->MakeWindow(560, 320);
   auto rivo = Start({"--window-id", Hex(host), "--no-logo"});
-  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(560, 320), 10s), 0) << rivo->Errors();
+  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(560, 320), kPatience), 0) << rivo->Errors();
   kill(rivo->Pid(), SIGPIPE);
   EXPECT_FALSE(rivo->WaitForExit(500ms).has_value()) << "ended by SIGPIPE";
   XDestroyWindow(X(), host);
@@ -341,9 +345,9 @@ void PressKey(Display* display, ::Window window, KeySym key) {
 TEST_F(RivoOnX, InItsOwnWindowOnlyEscapeAndQEndIt) {
   for (KeySym ending : {XK_Escape, XK_q}) {
     auto rivo = Start({"--window", "--no-logo"});
-    ::Window own = screen_->WaitForWindowTitled("Rivo", 10s);
+    ::Window own = screen_->WaitForWindowTitled("Rivo", kPatience);
     ASSERT_NE(own, 0u) << rivo->Errors();
-    ASSERT_EQ(WaitForPixels(X(), own, ComposedFrame(1024, 768), 10s), 0);
+    ASSERT_EQ(WaitForPixels(X(), own, ComposedFrame(1024, 768), kPatience), 0);
     for (KeySym other : {XK_a, XK_space, XK_Return}) PressKey(X(), own, other);
     XWarpPointer(X(), None, own, 0, 0, 0, 0, 100, 100);
     XWarpPointer(X(), None, own, 0, 0, 0, 0, 300, 200);
@@ -356,7 +360,7 @@ TEST_F(RivoOnX, InItsOwnWindowOnlyEscapeAndQEndIt) {
 
 TEST_F(RivoOnX, ClosingItsOwnWindowEndsIt) {
   auto rivo = Start({"--window", "--no-logo"});
-  ::Window own = screen_->WaitForWindowTitled("Rivo", 10s);
+  ::Window own = screen_->WaitForWindowTitled("Rivo", kPatience);
   ASSERT_NE(own, 0u) << rivo->Errors();
   // What a window manager sends for the close box.
   XEvent event{};
@@ -376,7 +380,7 @@ TEST_F(RivoOnX, AnotherProgramsWindowKeepsItsTitleAndGetsNoGrab) {
   ::Window host = screen_->MakeWindow(900, 650);
   XStoreName(X(), host, "the daemon's window");
   auto rivo = Start({"--window-id", Hex(host), "--no-logo"});
-  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(900, 650), 10s), 0) << rivo->Errors();
+  ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(900, 650), kPatience), 0) << rivo->Errors();
   PressKey(X(), host, XK_Escape);
   EXPECT_FALSE(rivo->WaitForExit(500ms).has_value());
   // The keyboard and the pointer are free for the daemon to grab.
@@ -392,6 +396,52 @@ TEST_F(RivoOnX, AnotherProgramsWindowKeepsItsTitleAndGetsNoGrab) {
   EXPECT_EQ(rivo->WaitForExit(1s), 0);
 }
 
+// Drawing on another program's window takes none of its input: keys, buttons and the pointer
+// stay with the daemon or the settings program that owns it (a button press can only be selected
+// by one client at a time).
+TEST_F(RivoOnX, SelectsNoInputOnAnotherProgramsWindow) {
+  constexpr long kInput = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                          PointerMotionMask | PointerMotionHintMask | ButtonMotionMask |
+                          Button1MotionMask | Button2MotionMask | Button3MotionMask |
+                          Button4MotionMask | Button5MotionMask | EnterWindowMask |
+                          LeaveWindowMask | KeymapStateMask;
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool host_in_environment;
+    bool root;
+  };
+  const Case cases[] = {{"--window-id", {"--window-id", "HEX"}, false, false},
+                        {"--root on the daemon's window", {"--root"}, true, false},
+                        {"--root on the root window", {"--root"}, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::Window host = c.root ? screen_->Root() : screen_->MakeWindow(800, 600);
+    std::vector<std::string> args = {"--no-logo"};
+    for (const std::string& a : c.args) args.push_back(a == "HEX" ? Hex(host) : a);
+    std::map<std::string, std::string> env;
+    if (c.host_in_environment) env["XSCREENSAVER_WINDOW"] = Hex(host);
+    auto rivo = Start(args, env);
+    int width = c.root ? 1024 : 800, height = c.root ? 768 : 600;
+    ASSERT_EQ(WaitForPixels(X(), host, ComposedFrame(width, height), kPatience), 0)
+        << rivo->Errors();
+
+    XWindowAttributes a{};
+    ASSERT_TRUE(XGetWindowAttributes(X(), host, &a));
+    // Every client's selection, less the test's own: what rivo selected.
+    long theirs = a.all_event_masks & ~a.your_event_mask;
+    EXPECT_EQ(theirs & kInput, 0) << std::hex << "input selected: 0x" << (theirs & kInput);
+
+    if (c.root) {
+      kill(rivo->Pid(), SIGTERM);
+    } else {
+      XDestroyWindow(X(), host);
+      XSync(X(), False);
+    }
+    EXPECT_EQ(rivo->WaitForExit(1s), 0) << rivo->Errors();
+  }
+}
+
 // --- The settings file ---
 
 TEST_F(RivoOnX, TheSettingsFileGivesTheLogoSwitchAndTheInterval) {
@@ -400,7 +450,7 @@ TEST_F(RivoOnX, TheSettingsFileGivesTheLogoSwitchAndTheInterval) {
     config_.Write(std::string(start) + "[SEC_02]\nMax=2\n\n[CHK_02]\nChk_1=0\n");
     ::Window host = screen_->MakeWindow(800, 600);
     auto rivo = Start({"--window-id", Hex(host)});
-    EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600), 10s), 0) << rivo->Errors();
+    EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600), kPatience), 0) << rivo->Errors();
     // The default interval, 5 s, would not show the next picture this soon.
     EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600, 1, 2), 4s), 0)
         << "byte order mark " << (*start != 0);
@@ -414,9 +464,10 @@ TEST_F(RivoOnX, OptionsWinOverTheSettingsFile) {
   config_.Write("[CHK_02]\nChk_1=0\n");
   ::Window host = screen_->MakeWindow(800, 600);
   auto rivo = Start({"--window-id", Hex(host), "--logo"});
-  ASSERT_TRUE(rivo->WaitForExit(1500ms) == std::nullopt) << rivo->Errors();
   // The logo lies on the picture, so the frame is not the one without it.
-  EXPECT_GT(DifferingPixels(WindowPixels(X(), host), ComposedFrame(800, 600)), 0);
+  long differing = WaitForLogoOn(X(), host, ComposedFrame(800, 600), kPatience);
+  EXPECT_GT(differing, 0) << "no logo came: " << rivo->Errors();
+  EXPECT_LT(differing, 800L * 600 / 10) << "picture 0 did not come: " << rivo->Errors();
   XDestroyWindow(X(), host);
   XSync(X(), False);
 }
@@ -431,7 +482,7 @@ TEST_F(RivoOnX, WithoutAnAbsoluteConfigHomeTheFileUnderHomeCounts) {
     auto rivo = Start({"--window-id", Hex(host)},
                       {{"HOME", home.Path()}, {"XDG_CONFIG_HOME", config_home}});
     // Without the file's switch the logo would show.
-    EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600), 10s), 0)
+    EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(800, 600), kPatience), 0)
         << "XDG_CONFIG_HOME='" << config_home << "' " << rivo->Errors();
     XDestroyWindow(X(), host);
     XSync(X(), False);
@@ -454,9 +505,9 @@ TEST_P(RefusedIntervals, AreNamedOnceAndTheDefaultIsUsed) {
   rt::RgbaImage wider = ComposedFrame(900, 650);
   auto rivo = Start({"--window-id", Hex(host)});
 
-  ASSERT_EQ(WaitForPixels(X(), host, first, 10s), 0) << rivo->Errors();
+  ASSERT_EQ(WaitForPixels(X(), host, first, kPatience), 0) << rivo->Errors();
   auto first_seen = std::chrono::steady_clock::now();
-  ASSERT_EQ(WaitForPixels(X(), host, second, 10s), 0)
+  ASSERT_EQ(WaitForPixels(X(), host, second, kPatience), 0)
       << "the next picture did not come " << rivo->Errors();
   // The picture shown first was on the screen for most of the 5 s, never for just 1 or 2.
   EXPECT_GE(std::chrono::steady_clock::now() - first_seen, 3s);
@@ -464,10 +515,10 @@ TEST_P(RefusedIntervals, AreNamedOnceAndTheDefaultIsUsed) {
   // Each resize starts the saver again; the file is not named again.
   XResizeWindow(X(), host, 900, 650);
   XSync(X(), False);
-  EXPECT_EQ(WaitForPixels(X(), host, wider, 10s), 0);
+  EXPECT_EQ(WaitForPixels(X(), host, wider, kPatience), 0);
   XResizeWindow(X(), host, 800, 600);
   XSync(X(), False);
-  EXPECT_EQ(WaitForPixels(X(), host, first, 10s), 0);
+  EXPECT_EQ(WaitForPixels(X(), host, first, kPatience), 0);
   EXPECT_EQ(rivo->Errors(), "rivo: " + config_.File() + ": [SEC_02] Max=" + GetParam().value +
                                 " is not whole seconds from 2 to 60; the default, 5, is used\n");
   XDestroyWindow(X(), host);
@@ -485,8 +536,7 @@ TEST_F(RivoOnX, ARefusedLogoSwitchIsNamedAndTheLogoShows) {
   config_.Write("[CHK_02]\nChk_1=7\n");
   ::Window host = screen_->MakeWindow(800, 600);
   auto rivo = Start({"--window-id", Hex(host)});
-  ASSERT_TRUE(rivo->WaitForExit(1500ms) == std::nullopt) << rivo->Errors();
-  long differing = DifferingPixels(WindowPixels(X(), host), ComposedFrame(800, 600));
+  long differing = WaitForLogoOn(X(), host, ComposedFrame(800, 600), kPatience);
   EXPECT_GT(differing, 0) << "no logo";
   EXPECT_LT(differing, 800L * 600 / 10) << "not picture 0 with a logo";
   EXPECT_EQ(rivo->Errors(), "rivo: " + config_.File() +
@@ -502,13 +552,10 @@ TEST_F(RivoOnX, AMissingOrUnreadableSettingsFileGivesTheDefaults) {
     if (unreadable) std::filesystem::create_directories(config_.File());
     ::Window host = screen_->MakeWindow(800, 600);
     auto rivo = Start({"--window-id", Hex(host)});
-    ASSERT_TRUE(rivo->WaitForExit(1500ms) == std::nullopt) << rivo->Errors();
-    rt::RgbaImage shown = WindowPixels(X(), host);
-    rt::RgbaImage without_logo = ComposedFrame(800, 600);
-    long differing = DifferingPixels(shown, without_logo);
-    EXPECT_GT(differing, 0) << "unreadable " << unreadable;
-    // ... and only by a logo: the picture is picture 0.
-    EXPECT_LT(differing, 800L * 600 / 10) << "unreadable " << unreadable;
+    // Picture 0 with a logo on it.
+    long differing = WaitForLogoOn(X(), host, ComposedFrame(800, 600), kPatience);
+    EXPECT_GT(differing, 0) << "no logo came; unreadable " << unreadable << rivo->Errors();
+    EXPECT_LT(differing, 800L * 600 / 10) << "picture 0 did not come; unreadable " << unreadable;
     XDestroyWindow(X(), host);
     XSync(X(), False);
     EXPECT_EQ(rivo->WaitForExit(1s), 0);
@@ -527,7 +574,7 @@ class BadOptions : public ::testing::TestWithParam<BadCase> {};
 // Checked before the display is opened: no DISPLAY is needed to hear about a bad option.
 TEST_P(BadOptions, GetTheirMessageTheUsageAndStatusOne) {
   Rivo rivo(GetParam().args, {{"DISPLAY", ""}});
-  EXPECT_EQ(rivo.WaitForExit(5s), 1);
+  EXPECT_EQ(rivo.WaitForExit(kPatience), 1) << "rivo is still running";
   std::string errors = rivo.Errors();
   EXPECT_NE(errors.find(GetParam().message), std::string::npos) << errors;
   EXPECT_NE(errors.find("usage: rivo"), std::string::npos) << errors;
@@ -548,17 +595,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RivoDisplay, AMissingDisplayGetsItsMessage) {
   Rivo unset({"--root"}, {{"DISPLAY", ""}});
-  EXPECT_EQ(unset.WaitForExit(5s), 1);
+  EXPECT_EQ(unset.WaitForExit(kPatience), 1) << "rivo is still running";
   EXPECT_EQ(unset.Errors(), "rivo: cannot open the display: DISPLAY is not set\n");
 
   Rivo absent({"--root"}, {{"DISPLAY", ":4093"}});
-  EXPECT_EQ(absent.WaitForExit(10s), 1);
+  EXPECT_EQ(absent.WaitForExit(kPatience), 1) << "rivo is still running";
   EXPECT_EQ(absent.Errors(), "rivo: cannot open the display ':4093'\n");
 }
 
 TEST_F(RivoOnX, AWindowIdNamingNoWindowGetsItsMessage) {
   auto rivo = Start({"--window-id", "0x1fffff0"});
-  EXPECT_EQ(rivo->WaitForExit(5s), 1);
+  EXPECT_EQ(rivo->WaitForExit(kPatience), 1) << "rivo is still running";
   EXPECT_EQ(rivo->Errors(), "rivo: there is no window 0x1fffff0\n");
 }
 
@@ -573,7 +620,7 @@ TEST_F(RivoOnX, AnInputOnlyWindowGetsItsMessage) {
   for (bool from_daemon : {false, true}) {
     auto rivo = from_daemon ? Start({"--root"}, {{"XSCREENSAVER_WINDOW", Hex(input_only)}})
                             : Start({"--window-id", Hex(input_only)});
-    EXPECT_EQ(rivo->WaitForExit(5s), 1);
+    EXPECT_EQ(rivo->WaitForExit(kPatience), 1) << "rivo is still running";
     EXPECT_EQ(rivo->Errors(), "rivo: window " + Hex(input_only) +
                                   " is an input-only window and cannot be drawn on\n");
   }

@@ -42,7 +42,9 @@ struct EndCase {
   bool change_width;  // the window gets another width after the first frame
 };
 
-void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const EndCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class KilledAtTheAttach : public ::testing::TestWithParam<EndCase> {};
 

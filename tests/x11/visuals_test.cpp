@@ -83,7 +83,9 @@ struct VisualCase {
   bool full_colormap = false;  // another program holds every free cell first
 };
 
-void PrintTo(const VisualCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const VisualCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class Visuals : public ::testing::TestWithParam<VisualCase> {};
 

@@ -144,7 +144,7 @@ VirtualScreen::VirtualScreen(int width, int height, const std::vector<std::strin
   // The server writes its display number once it is ready for clients.
   std::string number;
   pollfd p{fds[0], POLLIN, 0};
-  auto deadline = Clock::now() + 20s;
+  auto deadline = Clock::now() + 2 * kPatience;
   while (Clock::now() < deadline && number.find('\n') == std::string::npos) {
     if (poll(&p, 1, 200) <= 0) continue;
     char buffer[16];
@@ -384,6 +384,19 @@ long WaitForPixels(Display* display, ::Window window, const rt::RgbaImage& expec
   do {
     differing = DifferingPixels(WindowPixels(display, window), expected);
     if (differing == 0) return 0;
+    std::this_thread::sleep_for(50ms);
+  } while (Clock::now() < deadline);
+  return differing;
+}
+
+long WaitForLogoOn(Display* display, ::Window window, const rt::RgbaImage& without_logo,
+                   std::chrono::milliseconds within) {
+  auto deadline = Clock::now() + within;
+  long limit = static_cast<long>(without_logo.width) * without_logo.height / 10;
+  long differing = 0;
+  do {
+    differing = DifferingPixels(WindowPixels(display, window), without_logo);
+    if (differing > 0 && differing < limit) return differing;
     std::this_thread::sleep_for(50ms);
   } while (Clock::now() < deadline);
   return differing;

@@ -16,6 +16,10 @@
 
 namespace rivo::testing {
 
+// How long a test waits for something to appear or to end where no promise is being measured:
+// well above what a loaded machine needs, so that only a real fault runs it out.
+inline constexpr std::chrono::seconds kPatience{30};
+
 // An Xvfb server on the first free display, stopped when this goes. `options` are extra server
 // options, such as "-extension MIT-SHM"; `depth` is the screen's bits per pixel.
 class VirtualScreen {
@@ -96,6 +100,10 @@ rt::RgbaImage WindowPixels(Display* display, ::Window window);
 long DifferingPixels(const rt::RgbaImage& a, const rt::RgbaImage& b);
 // Waits until the window shows exactly `expected`; returns the differing pixels at the end.
 long WaitForPixels(Display* display, ::Window window, const rt::RgbaImage& expected,
+                   std::chrono::milliseconds within);
+// Waits until the window shows `without_logo` with a logo on it: some pixels differ, but fewer
+// than a tenth of them. Returns the differing pixels at the end.
+long WaitForLogoOn(Display* display, ::Window window, const rt::RgbaImage& without_logo,
                    std::chrono::milliseconds within);
 
 // Whether `condition` holds within the time; it is checked every 100 ms and once at the end.

@@ -285,7 +285,8 @@ std::int32_t HeadlessProcess::RegQueryValueExA(HKey key, const char* value_name,
   bool fits = n <= size && n <= data.size();
   size = n;
   if (!fits) return kErrorMoreData;
-  std::memcpy(data.data(), value->bytes.data(), n);
+  // An empty value has no bytes at all, not even an address to copy from.
+  if (n > 0) std::memcpy(data.data(), value->bytes.data(), n);
   return kErrorSuccess;
 }
 

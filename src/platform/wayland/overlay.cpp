@@ -12,10 +12,18 @@
 #include <utility>
 
 #include "viewporter-client-protocol.h"
-// The layer shell's header names an argument `namespace`.
+// The layer shell's header names an argument `namespace`. Clang warns about a macro that hides
+// a keyword; here that is the point.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
 #define namespace name_space
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #undef namespace
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 #include "xdg-output-unstable-v1-client-protocol.h"
 
 namespace rivo::wayland {
@@ -85,6 +93,15 @@ Overlay::Overlay(InputSink& input) : input_(input) {
     throw std::runtime_error(std::string("cannot connect to the Wayland display '") +
                              (name && *name ? name : "wayland-0") + "'");
   }
+  try {
+    Bind();
+  } catch (...) {
+    Disconnect();  // a constructor that throws has no destructor run
+    throw;
+  }
+}
+
+void Overlay::Bind() {
   registry_ = wl_display_get_registry(display_);
   static const wl_registry_listener globals = {
       .global =
@@ -152,6 +169,10 @@ void Overlay::Cover(const std::string& output_name) {
 }
 
 Overlay::~Overlay() {
+  Disconnect();
+}
+
+void Overlay::Disconnect() {
   buffers_.clear();
   black_.reset();
   outputs_.clear();
@@ -165,6 +186,16 @@ Overlay::~Overlay() {
   if (compositor_) wl_compositor_destroy(compositor_);
   if (registry_) wl_registry_destroy(registry_);
   if (display_) wl_display_disconnect(display_);
+  keyboard_ = nullptr;
+  pointer_ = nullptr;
+  seat_ = nullptr;
+  xdg_outputs_ = nullptr;
+  viewporter_ = nullptr;
+  layer_shell_ = nullptr;
+  shm_ = nullptr;
+  compositor_ = nullptr;
+  registry_ = nullptr;
+  display_ = nullptr;
 }
 
 void Overlay::AddOutput(std::uint32_t global) {

@@ -74,6 +74,11 @@ class Overlay {
   void CoverOutput(Output& output);
   void Configured(Output& output, std::uint32_t serial, std::uint32_t width, std::uint32_t height);
   void Forget(Output& output);
+  // Binds the compositor's globals; throws when one the overlay needs is missing.
+  void Bind();
+  // Lets go of everything of the compositor's, the connection last; the destructor's work, and
+  // the constructor's when it refuses a compositor.
+  void Disconnect();
   void Seat(std::uint32_t capabilities);
   void PointerAt(wl_surface* surface, double x, double y);
   Output* Slideshow();

@@ -5,8 +5,8 @@
 
 #include "platform/headless/headless_desktop.h"
 #include "platform/headless/headless_process.h"
-#include "platform/runtime/forms/controls.h"
 #include "platform/runtime/dispatch/runtime.h"
+#include "platform/runtime/forms/controls.h"
 
 namespace rivo::rt {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/runtime/images/compositor.h"
-#include "platform/runtime/forms/form.h"
 #include "platform/runtime/dispatch/runtime.h"
+#include "platform/runtime/forms/form.h"
+#include "platform/runtime/images/compositor.h"
 #include "platform/win32/wic_decoder.h"
 
 namespace rivo::win32::testing {

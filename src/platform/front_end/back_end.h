@@ -4,8 +4,8 @@
 
 #include "platform/front_end/options.h"
 #include "platform/front_end/program_settings.h"
-#include "platform/runtime/platform.h"
 #include "platform/runtime/dispatch/runtime.h"
+#include "platform/runtime/platform.h"
 #include "platform/services.h"
 
 namespace rivo::front_end {

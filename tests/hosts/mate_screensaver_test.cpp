@@ -107,11 +107,8 @@ class MateScreenSaver : public ::testing::Test {
     }
     // Nothing of the test is left: everything it started had the throwaway home.
     if (rivo_) {
-      std::vector<int> left;
-      EXPECT_TRUE(WaitUntil(
-          [&] { return (left = ProcessesWithEnvironment("HOME", rivo_->Home())).empty(); },
-          kPatience))
-          << "still running: " << (left.empty() ? "" : CommandLineOf(left[0]));
+      std::string left = LeftWithEnvironment("HOME", rivo_->Home());
+      EXPECT_TRUE(left.empty()) << "still running: " << left;
     }
     rivo_.reset();
     screen_.reset();
@@ -174,14 +171,8 @@ TEST_F(MateScreenSaver, ThePreferencesPreviewShowsThePreviewSlideshow) {
   auto pane = static_cast<::Window>(std::stoul(window, nullptr, 16));
 
   Display* x = screen_->Connection();
-  // The pane may still be settling into its size; rivo lays the slideshow out again each time.
   XWindowAttributes a{};
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        return XGetWindowAttributes(x, pane, &a) &&
-               DifferingPixels(WindowPixels(x, pane), ComposedFrame(a.width, a.height)) == 0;
-      },
-      kPatience))
+  EXPECT_TRUE(WaitForComposedFrame(x, pane, a))
       << "the pane (" << a.width << " x " << a.height << ") does not show the preview";
   EXPECT_LT(a.width, 800);  // the preview, not the full-screen slideshow
 

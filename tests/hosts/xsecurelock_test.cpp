@@ -64,11 +64,8 @@ class Xsecurelock : public ::testing::Test {
     }
     locker_.reset();  // kills what is still in its group
     if (rivo_) {
-      std::vector<int> left;
-      EXPECT_TRUE(WaitUntil(
-          [&] { return (left = ProcessesWithEnvironment("HOME", rivo_->Home())).empty(); },
-          kPatience))
-          << "still running: " << (left.empty() ? "" : CommandLineOf(left[0]));
+      std::string left = LeftWithEnvironment("HOME", rivo_->Home());
+      EXPECT_TRUE(left.empty()) << "still running: " << left;
     }
     rivo_.reset();
     screen_.reset();

@@ -180,15 +180,8 @@ TEST_F(Daemon, TheSettingsProgramsPreviewShowsThePreviewSlideshow) {
   auto pane = static_cast<::Window>(std::stoul(command.substr(prefix.size()), nullptr, 16));
 
   Display* x = screen_->Connection();
-  // The pane may still be settling into its size; rivo lays the slideshow out again each time.
   XWindowAttributes a{};
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        return XGetWindowAttributes(x, pane, &a) &&
-               DifferingPixels(WindowPixels(x, pane), ComposedFrame(a.width, a.height)) == 0;
-      },
-      kPatience))
-      << "the pane does not show the preview";
+  EXPECT_TRUE(WaitForComposedFrame(x, pane, a)) << "the pane does not show the preview";
   EXPECT_LT(a.width, 800);  // a pane about 560 x 320: the preview, not the full-screen slideshow
 
   // Closed as by its window's close box.

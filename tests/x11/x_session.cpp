@@ -434,4 +434,20 @@ rt::RgbaImage ComposedFrame(int width, int height, int ticks, int interval_s) {
   return program.process.Frame(*program.api.frmSaver);
 }
 
+std::string LeftWithEnvironment(const std::string& name, const std::string& value) {
+  std::vector<int> left;
+  WaitUntil([&] { return (left = ProcessesWithEnvironment(name, value)).empty(); }, kPatience);
+  return left.empty() ? "" : CommandLineOf(left[0]);
+}
+
+bool WaitForComposedFrame(Display* display, ::Window pane, XWindowAttributes& attributes) {
+  return WaitUntil(
+      [&] {
+        return XGetWindowAttributes(display, pane, &attributes) &&
+               DifferingPixels(WindowPixels(display, pane),
+                               ComposedFrame(attributes.width, attributes.height)) == 0;
+      },
+      kPatience);
+}
+
 }  // namespace rivo::testing

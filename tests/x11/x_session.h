@@ -88,6 +88,9 @@ std::vector<int> RivoProcesses(const std::string& display);
 std::vector<int> ProgramProcesses(const std::string& path, const std::string& display);
 // The ids of the running processes whose environment has NAME=VALUE.
 std::vector<int> ProcessesWithEnvironment(const std::string& name, const std::string& value);
+// Waits until no process has NAME=VALUE in its environment. Returns the command line of one
+// still running at the end, or nothing.
+std::string LeftWithEnvironment(const std::string& name, const std::string& value);
 // A process's environment variable, empty when it is not set or the process is gone.
 std::string EnvironmentOf(int pid, const std::string& name);
 // A process's command line, its arguments separated by blanks.
@@ -110,6 +113,11 @@ long WaitForLogoOn(Display* display, ::Window window, const rt::RgbaImage& witho
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds within);
 // The window shows this slideshow frame, but for a logo: fewer than 5 % of its pixels differ.
 bool Shows(Display* display, ::Window window, const rt::RgbaImage& frame);
+
+// Waits until a preview pane shows the frame composed for the size it settles into (a host may
+// still be sizing it; rivo lays the slideshow out again each time). `attributes` ends as the
+// pane's last.
+bool WaitForComposedFrame(Display* display, ::Window pane, XWindowAttributes& attributes);
 
 // The frame the saver composes for a window of this size, as the headless desktop renders it:
 // the full-screen slideshow from 800 x 600 on, the preview below; logos off; after `ticks` ticks

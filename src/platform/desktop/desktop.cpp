@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/desktop/process.h"
 #include "platform/runtime/values/values.h"
 
 namespace rivo::desktop {
@@ -14,7 +13,7 @@ Desktop::Desktop(Hwnd first_handle, Hwnd handle_step)
 Desktop::~Desktop() = default;
 
 Hwnd Desktop::CreateWindow(std::string title, Rect rect, std::int32_t style, Hwnd parent,
-                           Hwnd owner, Process* process) {
+                           Hwnd owner, DesktopNotices* process) {
   Window& w = windows_[next_handle_];
   w.handle = next_handle_;
   next_handle_ += handle_step_;

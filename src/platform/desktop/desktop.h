@@ -14,7 +14,18 @@
 
 namespace rivo::desktop {
 
-class Process;
+struct Window;
+
+// What the desktop asks of the program whose windows it holds: to hear that a form's window went
+// (while the window table still has it) and to take a message posted to one of its windows.
+class DesktopNotices {
+ public:
+  virtual void WindowDestroyed(Window& window) = 0;
+  virtual void MessageArrived(Window& window, std::uint32_t message) = 0;
+
+ protected:
+  ~DesktopNotices() = default;
+};
 
 // A window as the saver's window calls see it.
 struct Window {
@@ -25,7 +36,7 @@ struct Window {
   Hwnd parent = 0;
   Hwnd owner = 0;
   bool topmost = false;
-  Process* process = nullptr;  // nullptr: another program's window (a host to draw in)
+  DesktopNotices* process = nullptr;  // nullptr: another program's window (a host to draw in)
   rt::Form* form = nullptr;
   bool application_window = false;       // the hidden window that owns a program's forms
   std::unique_ptr<rt::FormFrame> frame;  // what a form window shows
@@ -46,7 +57,7 @@ class Desktop {
 
   // Makes a window; without a process it stands for another program's window.
   Hwnd CreateWindow(std::string title, Rect rect, std::int32_t style = 0, Hwnd parent = 0,
-                    Hwnd owner = 0, Process* process = nullptr);
+                    Hwnd owner = 0, DesktopNotices* process = nullptr);
   // Enters another program's window under the handle its system gives it, which must lie
   // outside the handles this desktop gives out.
   void AddHostWindow(Hwnd handle, Rect rect);

@@ -295,7 +295,7 @@ std::int32_t Process::DoSystemParametersInfoA(std::uint32_t action, std::uint32_
   return 1;
 }
 
-// --- Notices from the desktop ---
+// --- DesktopNotices ---
 
 void Process::WindowDestroyed(Window& window) {
   rt::Form* form = window.form;

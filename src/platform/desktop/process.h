@@ -30,7 +30,7 @@ namespace rivo::desktop {
 // The adapter may override any other call where its platform knows better. A back end of the
 // Linux program derives from front_end::ProgramProcess, which answers the settings, the error
 // message and the modal loop for it.
-class Process : public rt::Platform, public Services {
+class Process : public rt::Platform, public Services, public DesktopNotices {
  public:
   // A program on a shared desktop.
   explicit Process(Desktop& desktop);
@@ -107,10 +107,6 @@ class Process : public rt::Platform, public Services {
                                   std::uint32_t reserved2) override;
   std::int32_t VerifyScreenSavePwd(Hwnd hwnd) override;
 
-  // --- Notices from the desktop ---
-  void WindowDestroyed(Window& window);
-  void MessageArrived(Window& window, std::uint32_t message);
-
  protected:
   std::int32_t DoShowCursor(std::int32_t show) override;
   std::int32_t DoSystemParametersInfoA(std::uint32_t action, std::uint32_t param, void* pv,
@@ -129,6 +125,10 @@ class Process : public rt::Platform, public Services {
   Window* FormWindow(const rt::Form& form);
 
  private:
+  // --- DesktopNotices ---
+  void WindowDestroyed(Window& window) override;
+  void MessageArrived(Window& window, std::uint32_t message) override;
+
   std::unique_ptr<Desktop> own_desktop_;  // when the program has a desktop of its own
   Desktop& desktop_;
   rt::Runtime* runtime_ = nullptr;

@@ -392,6 +392,7 @@ void Overlay::Seat(std::uint32_t caps) {
   } else if (!(caps & WL_SEAT_CAPABILITY_KEYBOARD) && keyboard_) {
     wl_keyboard_destroy(keyboard_);
     keyboard_ = nullptr;
+    keyboard_left_ = false;  // the last keyboard went, with a leave: nothing took it
   }
   if ((caps & WL_SEAT_CAPABILITY_POINTER) && !pointer_) {
     pointer_ = wl_seat_get_pointer(seat_);

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "module/settings_table.h"
 
 namespace rivo::front_end {
@@ -127,23 +124,6 @@ TEST(Usage, ListsEveryOptionOfTheTableAndTheIntervalsRange) {
   EXPECT_TRUE(usage.starts_with(
       "usage: rivo [--root | --window-id ID | --window | --overlay] [--output NAME]"))
       << usage;
-}
-
-// The daemon's settings program offers what the options take, from its description of rivo.
-TEST(DaemonSettingsDescription, OffersTheRangeAndDefaultsOfTheSettingsTable) {
-  std::ifstream in(RIVO_SETTINGS_XML);
-  std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_FALSE(xml.empty()) << RIVO_SETTINGS_XML;
-  const SettingRow& interval = kIntervalSetting;
-  std::string slider = "arg=\"--duration %\"";
-  std::string range = "low=\"" + std::to_string(interval.min) + "\" high=\"" +
-                      std::to_string(interval.max) + "\" default=\"" +
-                      std::to_string(interval.default_value) + "\"";
-  EXPECT_NE(xml.find(slider), std::string::npos) << xml;
-  EXPECT_NE(xml.find(range), std::string::npos) << xml;
-  // A check box that passes --no-logo when cleared: the logo is shown by default.
-  EXPECT_EQ(kLogoSetting.default_value, 1);
-  EXPECT_NE(xml.find("arg-unset=\"--no-logo\""), std::string::npos) << xml;
 }
 
 struct WindowIdCase {

@@ -326,7 +326,9 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{"AClickOverThePicture", "to 512 384 sleep 300 click", true},
                       InputCase{"AMoveOverThePicture", "to 500 380 sleep 300 to 540 420", true},
                       InputCase{"MovesOverABlackOutput",
-                                "to 1300 200 sleep 300 to 1500 400 sleep 300 to 1200 500", false}),
+                                "to 1300 200 sleep 300 to 1500 400 sleep 300 to 1200 500", false},
+                      InputCase{"AClickOverABlackOutput",
+                                "to 512 384 sleep 300 to 1300 200 sleep 300 click", false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(RivoOnWayland, TheReleaseOfAKeyHeldAsItStartsDoesNotEndIt) {
@@ -352,6 +354,27 @@ TEST_P(Signal, EndsItWithinASecond) {
 
 INSTANTIATE_TEST_SUITE_P(Wayland, Signal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const auto& p) { return std::string(sigabbrev_np(p.param)); });
+
+// --- Under a locker ---
+
+// sway keeps the keyboard on the older of two overlay surfaces that ask for it: a locker that
+// comes later stacks under the saver, and the user's key ends the saver and goes on to the locker.
+TEST_F(RivoOnWayland, ALockerThatComesLaterLeavesTheKeyboardWithIt) {
+  auto rivo = StartShowing();
+  // The headless compositor has a keyboard only while wtype runs: one while the locker comes.
+  Process keyboard({"wtype", "-s", "8000"}, sway_.Env());
+  std::this_thread::sleep_for(500ms);
+  Process locker({RIVO_TAKE_KEYBOARD}, sway_.Env());
+  ASSERT_TRUE(
+      WaitUntil([&] { return locker.Errors().find("shown") != std::string::npos; }, kPatience))
+      << locker.Errors();
+  EXPECT_EQ(rivo->WaitForExit(1500ms), std::nullopt) << rivo->Errors();
+  EXPECT_EQ(locker.Errors().find("keyboard"), std::string::npos);
+  Ran key = sway_.Client("wtype -s 500 a");
+  EXPECT_EQ(rivo->WaitForExit(5s), 0) << rivo->Errors();
+  EXPECT_TRUE(
+      WaitUntil([&] { return locker.Errors().find("keyboard") != std::string::npos; }, kPatience));
+}
 
 // --- Where it cannot run ---
 

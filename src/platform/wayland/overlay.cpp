@@ -356,6 +356,8 @@ bool Overlay::Wait(int timeout_ms, int other_fd) {
   }
   Dispatched(wl_display_dispatch_pending(display_));
   if (fds[0].revents & (POLLERR | POLLHUP)) Dispatched(-1);
+  // Everything that came is dispatched: a leave with no enter after it is for good.
+  if (std::exchange(keyboard_left_, false)) input_.KeyboardTaken();
   wl_display_flush(display_);
   return other_fd >= 0 && (fds[1].revents & POLLIN);
 }
@@ -379,8 +381,8 @@ void Overlay::Seat(std::uint32_t caps) {
     static const wl_keyboard_listener keys = {
         .keymap = [](void*, auto, auto, std::int32_t fd, auto) { close(fd); },
         // The keys held down as the saver takes the focus are not pressed at it.
-        .enter = kIgnore,
-        .leave = kIgnore,
+        .enter = [](void* d, auto...) { Of<Overlay>(d).keyboard_left_ = false; },
+        .leave = [](void* d, auto...) { Of<Overlay>(d).keyboard_left_ = true; },
         .key =
             [](void* d, auto, auto, auto, std::uint32_t key, std::uint32_t state) {
               if (state == WL_KEYBOARD_KEY_STATE_PRESSED) Of<Overlay>(d).input_.KeyPressed(key);
@@ -390,6 +392,7 @@ void Overlay::Seat(std::uint32_t caps) {
   } else if (!(caps & WL_SEAT_CAPABILITY_KEYBOARD) && keyboard_) {
     wl_keyboard_destroy(keyboard_);
     keyboard_ = nullptr;
+    keyboard_left_ = false;  // the last keyboard went, with a leave: nothing took it
   }
   if ((caps & WL_SEAT_CAPABILITY_POINTER) && !pointer_) {
     pointer_ = wl_seat_get_pointer(seat_);

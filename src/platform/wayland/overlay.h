@@ -24,6 +24,8 @@ class InputSink {
   // At a point of the slideshow in its pixels, or (over_slideshow false) over a black output.
   virtual void PointerMoved(bool over_slideshow, float x, float y) = 0;
   virtual void ButtonPressed(bool over_slideshow, std::uint32_t button, float x, float y) = 0;
+  // The keyboard left the saver's surfaces for good: a locker or another program has it now.
+  virtual void KeyboardTaken() = 0;
 
  protected:
   ~InputSink() = default;
@@ -111,6 +113,9 @@ class Overlay {
   std::uint32_t pointer_serial_ = 0;
   float pointer_x_ = 0, pointer_y_ = 0;
   bool cursor_hidden_ = false;
+  // The keyboard left one of the saver's surfaces and has not come to another yet. A compositor
+  // moves it between them with a leave and an enter that come together.
+  bool keyboard_left_ = false;
 };
 
 }  // namespace rivo::wayland

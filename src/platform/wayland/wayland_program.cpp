@@ -98,6 +98,12 @@ void WaylandProgram::KeyPressed(std::uint32_t key) {
   }
 }
 
+// A locker that takes the keyboard ends the saver as a key does, so that the user sees the lock
+// screen and types into it.
+void WaylandProgram::KeyboardTaken() {
+  KeyPressed(KEY_RESERVED);
+}
+
 void WaylandProgram::PointerMoved(bool over_slideshow, float x, float y) {
   rt::Form* form = Ended() ? nullptr : ActiveForm();
   if (!form) return;

@@ -37,6 +37,7 @@ class WaylandProgram final : public front_end::ProgramProcess, InputSink {
   void KeyPressed(std::uint32_t key) override;
   void PointerMoved(bool over_slideshow, float x, float y) override;
   void ButtonPressed(bool over_slideshow, std::uint32_t button, float x, float y) override;
+  void KeyboardTaken() override;
 
   std::unique_ptr<Overlay> overlay_;
   int signal_fd_ = -1;

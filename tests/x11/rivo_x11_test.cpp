@@ -183,6 +183,19 @@ TEST_F(RivoOnX, AResizeLaysTheSlideshowOutAgainAcrossThePreviewThreshold) {
   XSync(X(), False);
 }
 
+// A host that sizes its window just after starting rivo, as MATE's preferences do their preview
+// pane: the resize that comes right after rivo read the size still reaches it. A preloaded library
+// resizes the window at that very moment.
+TEST_F(RivoOnX, AResizeRightAfterTheSizeIsReadIsFollowed) {
+  ::Window host = screen_->MakeWindow(568, 300);
+  auto rivo =
+      Start({"--window-id", Hex(host), "--no-logo"},
+            {{"LD_PRELOAD", RESIZE_AFTER_SIZE_READ}, {"RESIZE_AFTER_SIZE_READ", "480x300"}});
+  EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(480, 300), kPatience), 0) << rivo->Errors();
+  XDestroyWindow(X(), host);
+  XSync(X(), False);
+}
+
 TEST_F(RivoOnX, TheSlideshowMovesOnAtTheInterval) {
   ::Window host = screen_->MakeWindow(800, 600);
   auto rivo = Start({"--window-id", Hex(host), "--no-logo", "--duration", "2"});

@@ -604,7 +604,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--duration", "x"}, "not 'x'"}, BadCase{{"--duration"}, "not nothing"},
         BadCase{{"--window-id", "0"}, "--window-id wants a window id"},
         BadCase{{"-window-id", "junk"}, "not 'junk'"}, BadCase{{"--window-id", "0x"}, "not '0x'"},
-        BadCase{{"--root", "--window-id"}, "not nothing"}));
+        BadCase{{"--root", "--window-id"}, "not nothing"},
+        BadCase{{"--root", "--overlay"}, "--overlay cannot go with --root"}));
 
 TEST(RivoDisplay, AMissingDisplayGetsItsMessage) {
   Rivo unset({"--root"}, {{"DISPLAY", ""}});

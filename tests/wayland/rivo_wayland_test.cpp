@@ -293,7 +293,7 @@ TEST_P(OutputOption, PutsTheSlideshowThereInItsRealPixelsUpright) {
   const OutputCase& c = GetParam();
   own_->Msg(std::string("output HEADLESS-2 ") + c.settings + " >/dev/null");
   auto rivo = Start({"--overlay", "--output", "HEADLESS-2", "--no-logo"}, *own_);
-  EXPECT_EQ(own_->WaitForPixels("HEADLESS-2", ComposedFrame(c.width, c.height), 15s, c.scale), 0)
+  EXPECT_EQ(own_->WaitForPixels("HEADLESS-2", FullScreenFrame(c.width, c.height), 15s, c.scale), 0)
       << rivo->Errors();
   EXPECT_EQ(own_->WaitForPixels("HEADLESS-1", Black(1024, 768), 10s), 0);
 }
@@ -304,7 +304,11 @@ INSTANTIATE_TEST_SUITE_P(
         // 1920 x 1080 pixels at scale 1.5 are 1280 x 720 logical: drawn pixel for pixel all
         // the same.
         OutputCase{"FractionalScale", "resolution 1920x1080 scale 1.5", "1.5", 1920, 1080},
-        OutputCase{"Rotated", "resolution 1280x1024 transform 90", "1", 1024, 1280}),
+        OutputCase{"Rotated", "resolution 1280x1024 transform 90", "1", 1024, 1280},
+        // Narrower or lower than 800 x 600: the full-screen slideshow all the same, never the
+        // preview, which no input would end.
+        OutputCase{"PortraitAt1024x768", "resolution 1024x768 transform 90", "1", 768, 1024},
+        OutputCase{"At640x480", "resolution 640x480", "1", 640, 480}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(RivoOnChangingOutputs, ANewSizeOfItsOutputLaysTheSlideshowOutAgain) {
@@ -312,9 +316,9 @@ TEST_F(RivoOnChangingOutputs, ANewSizeOfItsOutputLaysTheSlideshowOutAgain) {
   ASSERT_EQ(own_->WaitForPixels("HEADLESS-2", ComposedFrame(800, 600), 15s), 0) << rivo->Errors();
   own_->Msg("output HEADLESS-2 resolution 1280x1024 >/dev/null");
   EXPECT_EQ(own_->WaitForPixels("HEADLESS-2", ComposedFrame(1280, 1024), 15s), 0) << rivo->Errors();
-  // Below 800 x 600 the preview's layout, as a small window of the X11 program gets.
+  // Below 800 x 600 still the full-screen slideshow's layout, not the preview's.
   own_->Msg("output HEADLESS-2 resolution 640x480 >/dev/null");
-  EXPECT_EQ(own_->WaitForPixels("HEADLESS-2", ComposedFrame(640, 480), 15s), 0) << rivo->Errors();
+  EXPECT_EQ(own_->WaitForPixels("HEADLESS-2", FullScreenFrame(640, 480), 15s), 0) << rivo->Errors();
   EXPECT_TRUE(rivo->Running());
 }
 
@@ -353,6 +357,31 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{"AClickOverABlackOutput",
                                 "to 512 384 sleep 300 to 1300 200 sleep 300 click", false}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// On an output smaller than 800 x 600 the user's input ends the saver as on a large one.
+class InputOnASmallOutput : public RivoOnWayland,
+                            public ::testing::WithParamInterface<InputCase> {};
+
+TEST_P(InputOnASmallOutput, EndsIt) {
+  const InputCase& c = GetParam();
+  auto sway = Sway::Start(
+      "output HEADLESS-1 resolution 640x480 position 0 0\n"
+      "output HEADLESS-2 resolution 800x600 position 640 0\n");
+  auto rivo = Start({"--overlay", "--no-logo"}, *sway);
+  ASSERT_EQ(sway->WaitForPixels("HEADLESS-1", FullScreenFrame(640, 480), 15s), 0) << rivo->Errors();
+  Ran ran = c.steps == "key"
+                ? sway->Client("wtype -s 500 a")
+                : sway->Client(std::string(RIVO_VIRTUAL_POINTER) + " 1440 600 " + c.steps);
+  ASSERT_EQ(ran.status, 0) << ran.output;
+  EXPECT_EQ(rivo->WaitForExit(5s), 0) << rivo->Errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Wayland, InputOnASmallOutput,
+                         ::testing::Values(InputCase{"AKey", "key", true},
+                                           InputCase{"AClick", "to 320 240 sleep 300 click", true},
+                                           InputCase{"AMove", "to 300 220 sleep 300 to 340 260",
+                                                     true}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(RivoOnWayland, TheReleaseOfAKeyHeldAsItStartsDoesNotEndIt) {
   // wtype's keyboard exists while it runs: it holds 'a' down, then lets it go after rivo started.

@@ -364,7 +364,7 @@ class InputOnASmallOutput : public RivoOnWayland,
 
 TEST_P(InputOnASmallOutput, EndsIt) {
   const InputCase& c = GetParam();
-  auto sway = Sway::Start(
+  auto sway = Compositor::StartSway(
       "output HEADLESS-1 resolution 640x480 position 0 0\n"
       "output HEADLESS-2 resolution 800x600 position 640 0\n");
   auto rivo = Start({"--overlay", "--no-logo"}, *sway);

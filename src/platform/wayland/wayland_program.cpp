@@ -79,8 +79,10 @@ front_end::RunOutcome WaylandProgram::RunUntilEndedOrResized() {
   }
 }
 
+// The overlay is the saver's own surface and ends at the user's input, so it is the full-screen
+// slideshow at any size: the preview, which ignores input, could never be dismissed.
 std::string WaylandProgram::CommandLine() {
-  return front_end::SaverCommandLine(size_.width, size_.height, kHost);
+  return front_end::kFullScreenCommandLine;
 }
 
 rt::ScreenMetrics WaylandProgram::Screen() {

@@ -384,6 +384,26 @@ TEST_P(Signal, EndsItWithinASecond) {
 INSTANTIATE_TEST_SUITE_P(Wayland, Signal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const auto& p) { return std::string(sigabbrev_np(p.param)); });
 
+// --- One per session ---
+
+// A second saver of the same session ends at once; the first one's lock goes with it, even when
+// it is killed.
+TEST_F(RivoOnWayland, ASecondSaverOfTheSessionEndsAtOnce) {
+  auto first = StartShowing();
+  auto second = Start({"--overlay", "--no-logo"});
+  EXPECT_EQ(second->WaitForExit(5s), 0) << second->Errors();
+  EXPECT_EQ(second->Errors(), "");
+  EXPECT_TRUE(first->Running()) << first->Errors();
+  Ran key = sway_.Client("wtype -s 500 a");
+  EXPECT_EQ(first->WaitForExit(5s), 0) << "one key did not end the only saver";
+
+  auto killed = StartShowing();
+  kill(killed->Pid(), SIGKILL);
+  ASSERT_EQ(killed->WaitForExit(5s), -SIGKILL);
+  auto after = StartShowing();
+  EXPECT_EQ(after->WaitForExit(1500ms), std::nullopt) << after->Errors();
+}
+
 // --- Under a locker ---
 
 // sway keeps the keyboard on the older of two overlay surfaces that ask for it: a locker that

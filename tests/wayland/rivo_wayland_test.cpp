@@ -528,6 +528,24 @@ TEST_P(OnEachHost, SIGTERMEndsItWithinASecond) {
   EXPECT_EQ(rivo->WaitForExit(1s), 0) << rivo->Errors();
 }
 
+// One saver per session: a second one ends at once; the first one's lock goes with it, even when
+// it is killed.
+TEST_P(OnEachHost, ASecondSaverOfTheSessionEndsAtOnce) {
+  auto first = StartShowing();
+  auto second = Start({"--overlay", "--no-logo"});
+  EXPECT_EQ(second->WaitForExit(5s), 0) << second->Errors();
+  EXPECT_EQ(second->Errors(), "");
+  EXPECT_TRUE(first->Running()) << first->Errors();
+  Ran key = compositor_.Key();
+  EXPECT_EQ(first->WaitForExit(5s), 0) << "one key did not end the only saver";
+
+  auto killed = StartShowing();
+  kill(killed->Pid(), SIGKILL);
+  ASSERT_EQ(killed->WaitForExit(5s), -SIGKILL);
+  auto after = StartShowing();
+  EXPECT_EQ(after->WaitForExit(1500ms), std::nullopt) << after->Errors();
+}
+
 TEST_P(OnEachHost, ALockerThatComesLaterHasTheKeysOnceTheSaverEnds) {
   auto rivo = StartShowing();
   auto keyboard = compositor_.KeyboardFor(8s);

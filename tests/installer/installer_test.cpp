@@ -8,6 +8,8 @@
 #include <psapi.h>
 
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
@@ -160,6 +162,35 @@ TEST_F(Installer, PackageNeedsNoAdministratorAndIsFor64BitWindowsOnly) {
 TEST_F(Installer, ProgramCarriesItsFileVersionInThePackage) {
   EXPECT_EQ(PackageQuery(Files().msi, L"SELECT `Version` FROM `File` WHERE `File` = 'rivo.scr'"),
             FileVersion(Files().saver) + L".0");
+}
+
+// The installed program carries neither a symbol table nor debug sections: no more to download
+// and map than it runs.
+TEST_F(Installer, InstalledProgramCarriesNoSymbols) {
+  ASSERT_EQ(Install(Files().msi), kSuccess);
+  auto bytes = FileBytes(InstalledSaver());
+  ASSERT_TRUE(bytes.has_value());
+  ASSERT_GT(bytes->size(), sizeof(IMAGE_DOS_HEADER));
+  IMAGE_DOS_HEADER dos;
+  std::memcpy(&dos, bytes->data(), sizeof(dos));
+  ASSERT_LE(static_cast<std::size_t>(dos.e_lfanew) + sizeof(IMAGE_NT_HEADERS), bytes->size());
+  IMAGE_NT_HEADERS nt;
+  std::memcpy(&nt, bytes->data() + dos.e_lfanew, sizeof(nt));
+  ASSERT_EQ(nt.Signature, static_cast<DWORD>(IMAGE_NT_SIGNATURE));
+  EXPECT_EQ(nt.FileHeader.NumberOfSymbols, 0u);
+  EXPECT_EQ(nt.FileHeader.PointerToSymbolTable, 0u);
+  std::size_t sections = static_cast<std::size_t>(dos.e_lfanew) +
+                         offsetof(IMAGE_NT_HEADERS, OptionalHeader) +
+                         nt.FileHeader.SizeOfOptionalHeader;
+  for (WORD i = 0; i < nt.FileHeader.NumberOfSections; ++i) {
+    IMAGE_SECTION_HEADER section;
+    ASSERT_LE(sections + (i + 1) * sizeof(section), bytes->size());
+    std::memcpy(&section, bytes->data() + sections + i * sizeof(section), sizeof(section));
+    std::string name(reinterpret_cast<const char*>(section.Name),
+                     strnlen(reinterpret_cast<const char*>(section.Name), IMAGE_SIZEOF_SHORT_NAME));
+    // Long names ("/4") live in the symbol table's strings: only debug sections have them here.
+    EXPECT_TRUE(name.rfind(".debug", 0) != 0 && name.rfind('/', 0) != 0) << name;
+  }
 }
 
 TEST_F(Installer, FirstInstallWithNoSaverSetMakesRivoTheScreenSaver) {

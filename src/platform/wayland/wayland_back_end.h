@@ -5,7 +5,9 @@
 
 #include "platform/front_end/program_process.h"
 #include "platform/imaging/jpeg_gif_decoder.h"
-#include "platform/wayland/overlay.h"
+#include "platform/wayland/connection.h"
+#include "platform/wayland/outputs.h"
+#include "platform/wayland/seat.h"
 
 namespace rivo::wayland {
 
@@ -14,14 +16,13 @@ namespace rivo::wayland {
 // output changes its size or the slideshow moves to another output. Keys, and pointer input over
 // the slideshow, go to the runtime as on Windows; pointer input over a black output counts as
 // input over the margins.
-class WaylandProgram final : public front_end::ProgramProcess, InputSink {
+class WaylandBackEnd final : public front_end::ProgramProcess, InputSink {
  public:
   // --- front_end::BackEnd ---
   std::string Connect() override;
   std::string OpenHost(const front_end::Options& options, front_end::ProgramSettings& settings,
                        int signal_fd) override;
   void Attach(rt::Runtime& runtime) override;
-  front_end::RunOutcome RunUntilEndedOrResized() override;
 
   // --- What the desktop model leaves to the platform ---
   std::string CommandLine() override;
@@ -30,8 +31,14 @@ class WaylandProgram final : public front_end::ProgramProcess, InputSink {
 
  protected:
   rt::PictureDecoder& FrameDecoder() override { return decoder_; }
-  void FrameStale(rt::Form&) override { stale_ = true; }
-  void ShowHostCursor(bool visible) override { overlay_->HideCursor(!visible); }
+  void ShowHostCursor(bool visible) override { seat_->HideCursor(!visible); }
+
+  // --- The event loop's hooks ---
+  int DisplayFd() const override { return connection_->Fd(); }
+  bool BeforeSleep() override { return connection_->BeforeSleep(), false; }
+  void AfterWake(short revents) override;
+  std::optional<front_end::RunOutcome> HostChanged() override;
+  bool ShowFrame(rt::Form&, const rt::RgbaImage& frame) override { return outputs_->Show(frame); }
 
  private:
   void KeyPressed(std::uint32_t key) override;
@@ -39,11 +46,11 @@ class WaylandProgram final : public front_end::ProgramProcess, InputSink {
   void ButtonPressed(bool over_slideshow, std::uint32_t button, float x, float y) override;
   void KeyboardTaken() override;
 
-  std::unique_ptr<Overlay> overlay_;
-  int signal_fd_ = -1;
-  Overlay::Size size_;                                      // the slideshow's, in pixels
+  std::unique_ptr<Connection> connection_;
+  std::unique_ptr<Outputs> outputs_;
+  std::unique_ptr<Seat> seat_;
+  Outputs::Size size_;                                      // the slideshow's, in pixels
   imaging::JpegGifDecoder decoder_{rt::PixelOrder::kBgra};  // wl_shm's XRGB8888 as it is
-  bool stale_ = false;
   Point cursor_{};
 };
 

@@ -7,8 +7,8 @@
 namespace rivo::wayland {
 
 struct Output {
-  Output(Outputs* all, std::uint32_t name, wl_output* bound)
-      : outputs(all), global(name), output(bound) {}
+  Output(Outputs* all, std::uint32_t id, wl_output* bound)
+      : outputs(all), global(id), output(bound) {}
   Outputs* outputs;
   std::uint32_t global;
   wl_output* output;

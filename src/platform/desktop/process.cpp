@@ -102,6 +102,28 @@ rt::Form* Process::ActiveForm() const {
   return active;
 }
 
+rt::FormFrame* Process::PlannedFrame(rt::Form& form) {
+  Window* w = FormWindow(form);
+  if (!w || Ended()) return nullptr;
+  // A change made outside an event has not been presented yet.
+  if (form.NeedsPaint()) {
+    w->frame->Invalidate();
+    form.Painted();
+  }
+  runtime_->Guard([&] { w->frame->Plan(form, runtime_->Screen()); });
+  return Ended() ? nullptr : w->frame.get();
+}
+
+std::optional<rt::PixelRect> Process::ComposeFrameInto(rt::Form& form,
+                                                       const rt::ComposeTarget& target) {
+  Window* w = FormWindow(form);
+  if (!w || Ended()) return std::nullopt;
+  rt::PixelRect damage;
+  runtime_->Guard([&] { damage = w->frame->ComposeInto(target); });
+  if (Ended()) return std::nullopt;  // the error handler took the window and its frame
+  return damage;
+}
+
 const rt::RgbaImage* Process::CurrentFrame(rt::Form& form) {
   Window* w = FormWindow(form);
   if (!w || Ended()) return nullptr;

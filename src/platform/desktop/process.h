@@ -9,6 +9,7 @@
 
 #include "platform/desktop/desktop.h"
 #include "platform/runtime/dispatch/runtime.h"
+#include "platform/runtime/images/compose_target.h"
 #include "platform/runtime/images/picture_decoder.h"
 #include "platform/runtime/images/rgba_image.h"
 #include "platform/runtime/platform.h"
@@ -76,6 +77,11 @@ class Process : public rt::Platform, public Services, public DesktopNotices {
   // picture that does not decode) goes to the runtime's one error handler like an event's, and
   // ends the program: then, or for a form without a window, nullptr.
   const rt::RgbaImage* CurrentFrame(rt::Form& form);
+  // For a window that lends the memory it shows instead: the form's frame laid out first
+  // (rt::FormFrame::Plan; nullptr as above), then composed into the target, which gives what
+  // changed there, or nothing when an error ended the program.
+  rt::FormFrame* PlannedFrame(rt::Form& form);
+  std::optional<rt::PixelRect> ComposeFrameInto(rt::Form& form, const rt::ComposeTarget& target);
 
   // --- rt::Platform ---
   std::uint64_t NowMs() override;  // the system's monotonic clock

@@ -41,8 +41,7 @@ RunOutcome ProgramProcess::RunUntilEndedOrResized() {
       if (changed) return *changed;
       RunDueTimers();
       if (rt::Form* form = Ended() || !stale_ ? nullptr : ActiveForm()) {
-        const rt::RgbaImage* frame = CurrentFrame(*form);
-        stale_ = frame && !ShowFrame(*form, *frame);
+        stale_ = !ShowFrame(*form) && !Ended();
       }
       if (Ended()) return RunOutcome::kEnded;
 

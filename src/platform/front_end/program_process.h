@@ -62,8 +62,10 @@ class ProgramProcess : public desktop::Process, public BackEnd {
   // After the posted messages, while the run goes on: how the host's changes end the run, if
   // they do.
   virtual std::optional<RunOutcome> HostChanged() = 0;
-  // Puts the active form's frame on the display; false to be asked again after the next events.
-  virtual bool ShowFrame(rt::Form& form, const rt::RgbaImage& frame) = 0;
+  // Puts the active form's frame on the display, composed as the back end lends it memory
+  // (CurrentFrame, or PlannedFrame and ComposeFrameInto); false to be asked again after the next
+  // events.
+  virtual bool ShowFrame(rt::Form& form) = 0;
 
  private:
   ProgramSettings* settings_ = nullptr;

@@ -38,7 +38,10 @@ class WaylandBackEnd final : public front_end::ProgramProcess, InputSink {
   bool BeforeSleep() override { return connection_->BeforeSleep(), false; }
   void AfterWake(short revents) override;
   std::optional<front_end::RunOutcome> HostChanged() override;
-  bool ShowFrame(rt::Form&, const rt::RgbaImage& frame) override { return outputs_->Show(frame); }
+  bool ShowFrame(rt::Form& form) override {
+    const rt::RgbaImage* frame = CurrentFrame(form);
+    return !frame || outputs_->Show(*frame);
+  }
 
  private:
   void KeyPressed(std::uint32_t key) override;

@@ -159,20 +159,20 @@ void FramePresenter::DropSharedImage() {
   shm_ = {};
 }
 
-void FramePresenter::Convert(const rt::RgbaImage& frame, XImage& image, int image_left,
-                             int image_top, int x, int y, int width, int height) {
+void FramePresenter::Convert(const rt::RgbaImage& source, int left, int top, XImage& image,
+                             int image_left, int image_top, int x, int y, int width, int height) {
   if (!direct_) row_.resize(static_cast<std::size_t>(width));
   for (int row = y; row < y + height; ++row) {
     int image_row = row - image_top;
-    if (direct_) {
-      std::memcpy(image.data + static_cast<std::ptrdiff_t>(image_row) * image.bytes_per_line +
-                      static_cast<std::ptrdiff_t>(x - image_left) * 4,
-                  frame.At(x, row), static_cast<std::size_t>(width) * 4);
-      continue;
-    }
-    map_->MapRow(frame.At(x, row), order_, x, row, width, row_.data());
+    const std::uint8_t* from = source.At(x - left, row - top);
     auto* line = reinterpret_cast<std::uint8_t*>(image.data) +
                  static_cast<std::ptrdiff_t>(image_row) * image.bytes_per_line;
+    if (direct_) {
+      std::memcpy(line + static_cast<std::ptrdiff_t>(x - image_left) * 4, from,
+                  static_cast<std::size_t>(width) * 4);
+      continue;
+    }
+    map_->MapRow(from, order_, x, row, width, row_.data());
     if (pixel_formats::StoreRow(
             row_.data(), width, image.bits_per_pixel, image.byte_order == MSBFirst,
             line + static_cast<std::ptrdiff_t>(x - image_left) * image.bits_per_pixel / 8)) {
@@ -184,38 +184,69 @@ void FramePresenter::Convert(const rt::RgbaImage& frame, XImage& image, int imag
   }
 }
 
-void FramePresenter::Put(const rt::RgbaImage& frame, rt::PixelRect part, rt::PixelRect drawn) {
-  part = rt::Intersect(part, {0, 0, frame.width, frame.height});
-  rt::PixelRect pixels = direct_ ? rt::Intersect(part, drawn) : part;  // others may dither
-  if (!pixels.Empty()) PutPixels(frame, pixels.left, pixels.top, pixels.Width(), pixels.Height());
+rt::ComposeTarget FramePresenter::Lend(int width, int height, rt::PixelRect drawn,
+                                       std::uint32_t back_rgb) {
+  frame_rect_ = {0, 0, width, height};
+  drawn = rt::Intersect(drawn, frame_rect_);
+  bool same_place = holds_ && drawn == picture_at_;
+  picture_at_ = drawn;
+  picture_.Resize(drawn.Width(), drawn.Height());
+  // The visual's pixel of the colour: B, G, R, X in memory, or R, G, B, X.
+  std::uint32_t pixel = order_ == rt::PixelOrder::kBgra
+                            ? back_rgb
+                            : ((back_rgb & 0xFF) << 16) | (back_rgb & 0xFF00) | (back_rgb >> 16);
+  back_pixel_ = depth_ < 32 ? pixel & ((1u << depth_) - 1) : pixel | 0xFF000000u;
+  holds_ = true;
+  return {picture_.pixels.data(),
+          picture_.width,
+          picture_.height,
+          picture_.Stride(),
+          order_,
+          drawn.left,
+          drawn.top,
+          same_place};
+}
+
+void FramePresenter::PutKept(rt::PixelRect part) {
+  if (!holds_) return;
+  part = rt::Intersect(part, frame_rect_);
+  rt::PixelRect pixels = rt::Intersect(part, picture_at_);
+  if (!pixels.Empty()) {
+    PutPixels(picture_, picture_at_.left, picture_at_.top, pixels.left, pixels.top, pixels.Width(),
+              pixels.Height());
+  }
+  XSetForeground(display_, gc_, back_pixel_);
   for (const rt::PixelRect& r : rt::Around(part, pixels)) {
     if (r.Empty()) continue;
-    std::uint32_t pixel = 0;  // the frame's bytes there are the visual's pixel
-    std::memcpy(&pixel, frame.At(r.left, r.top), 4);
-    XSetForeground(display_, gc_, depth_ < 32 ? pixel & ((1u << depth_) - 1) : pixel);
     XFillRectangle(display_, window_, gc_, r.left, r.top, static_cast<unsigned>(r.Width()),
                    static_cast<unsigned>(r.Height()));
   }
 }
 
-void FramePresenter::PutPixels(const rt::RgbaImage& frame, int x, int y, int width, int height) {
-  if (use_shm_ && (!shm_image_ || shm_image_->width != frame.width)) {
-    // A band of whole rows, a quarter of a megabyte, that the frame passes through: a shared image
-    // of the whole frame would hold a second copy of it.
-    int rows = static_cast<int>(kBandBytes / (static_cast<std::size_t>(frame.width) * 4));
-    use_shm_ = MakeSharedImage(frame.width, std::clamp(rows, 1, frame.height));
+void FramePresenter::Put(const rt::RgbaImage& frame, rt::PixelRect part) {
+  part = rt::Intersect(part, {0, 0, frame.width, frame.height});
+  if (!part.Empty()) PutPixels(frame, 0, 0, part.left, part.top, part.Width(), part.Height());
+}
+
+void FramePresenter::PutPixels(const rt::RgbaImage& source, int left, int top, int x, int y,
+                               int width, int height) {
+  if (use_shm_ && (!shm_image_ || shm_image_->width < width)) {
+    // A band of whole rows, a quarter of a megabyte, that the pixels pass through, made again only
+    // for a wider part: a shared image of the whole window would hold a second copy of it.
+    int rows = static_cast<int>(kBandBytes / (static_cast<std::size_t>(width) * 4));
+    use_shm_ = MakeSharedImage(width, std::clamp(rows, 1, height));
   }
   if (use_shm_) {
-    // The part's rows packed in the band: a part narrower than the frame takes fewer round trips.
+    // The part's rows packed in the band: a part narrower than the band takes fewer round trips.
     XImage band = *shm_image_;
     band.width = width;
     band.bytes_per_line = (width * band.bits_per_pixel + band.bitmap_pad - 1) / band.bitmap_pad *
                           (band.bitmap_pad / 8);
     band.height = shm_image_->bytes_per_line * shm_image_->height / band.bytes_per_line;
-    for (int top = y; top < y + height; top += band.height) {
-      int rows = std::min(band.height, y + height - top);
-      Convert(frame, band, x, top, x, top, width, rows);
-      XShmPutImage(display_, window_, gc_, &band, 0, 0, x, top, static_cast<unsigned>(width),
+    for (int band_top = y; band_top < y + height; band_top += band.height) {
+      int rows = std::min(band.height, y + height - band_top);
+      Convert(source, left, top, band, x, band_top, x, band_top, width, rows);
+      XShmPutImage(display_, window_, gc_, &band, 0, 0, x, band_top, static_cast<unsigned>(width),
                    static_cast<unsigned>(rows), False);
       // The server reads the band when it gets to the request; the next rows must wait for that.
       XSync(display_, False);
@@ -223,20 +254,20 @@ void FramePresenter::PutPixels(const rt::RgbaImage& frame, int x, int y, int wid
     return;
   }
 
-  XImage* image =
-      XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
-                   static_cast<unsigned>(frame.width), static_cast<unsigned>(frame.height), 32, 0);
+  XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
+                               nullptr, static_cast<unsigned>(source.width),
+                               static_cast<unsigned>(source.height), 32, 0);
   if (!image) return;
   if (direct_) {
-    // The frame itself is the image's memory: nothing is copied on this side of the wire.
-    image->data = reinterpret_cast<char*>(const_cast<std::uint8_t*>(frame.pixels.data()));
+    // The source itself is the image's memory: nothing is copied on this side of the wire.
+    image->data = reinterpret_cast<char*>(const_cast<std::uint8_t*>(source.pixels.data()));
   } else {
     image->data = static_cast<char*>(
-        std::malloc(static_cast<std::size_t>(image->bytes_per_line) * frame.height));
-    if (image->data) Convert(frame, *image, 0, 0, x, y, width, height);
+        std::malloc(static_cast<std::size_t>(image->bytes_per_line) * source.height));
+    if (image->data) Convert(source, left, top, *image, left, top, x, y, width, height);
   }
   if (image->data) {
-    XPutImage(display_, window_, gc_, image, x, y, x, y, static_cast<unsigned>(width),
+    XPutImage(display_, window_, gc_, image, x - left, y - top, x, y, static_cast<unsigned>(width),
               static_cast<unsigned>(height));
   }
   if (direct_) image->data = nullptr;

@@ -10,6 +10,7 @@
 
 #include "platform/pixel_formats/pixel_map.h"
 #include "platform/runtime/forms/pixels.h"
+#include "platform/runtime/images/compose_target.h"
 #include "platform/runtime/images/picture_decoder.h"
 #include "platform/runtime/images/rgba_image.h"
 
@@ -17,8 +18,9 @@ namespace rivo::x11 {
 
 // Puts composed frames on a window in the window's own visual: through a shared-memory band of
 // rows (MIT-SHM) where the display offers one, with plain XPutImage otherwise (a remote display).
-// The common 24-bit true-colour visual takes B, G, R, A frames byte for byte; any other visual gets
-// each pixel converted: through its colour masks, or to colours shared from the window's colormap.
+// The common 24-bit true-colour visual takes B, G, R, A pixels byte for byte, composed into the
+// presenter's own memory; any other visual gets each pixel of the runtime's frame converted:
+// through its colour masks, or to colours shared from the window's colormap.
 class FramePresenter {
  public:
   // Throws std::runtime_error, saying why, for a window whose visual cannot be drawn on.
@@ -30,18 +32,31 @@ class FramePresenter {
   // The byte order frames should be composed in, so that they need no reordering.
   rt::PixelOrder Order() const { return order_; }
 
-  // Puts the part of the frame at the same place on the window; around `drawn` (the frame's
-  // back colour only) the window is filled rather than sent the pixels.
-  void Put(const rt::RgbaImage& frame, rt::PixelRect part, rt::PixelRect drawn);
+  // On the common visual the frame is composed straight into the presenter's memory, and only
+  // its drawn rectangle at that: the rest of the window holds the back colour alone and is filled.
+  bool Lends() const { return direct_; }
+  // The memory for the drawn rectangle of a frame of width x height pixels whose background is
+  // `back_rgb` (0xRRGGBB). What is composed there is kept for exposures until the next frame.
+  rt::ComposeTarget Lend(int width, int height, rt::PixelRect drawn, std::uint32_t back_rgb);
+  // Whether a frame was composed into the memory lent.
+  bool Holds() const { return holds_; }
+  // Puts the part of the window from the frame kept: its picture, and the back colour around it.
+  void PutKept(rt::PixelRect part);
+
+  // On any other visual: puts the part of the frame at the same place on the window, converted.
+  void Put(const rt::RgbaImage& frame, rt::PixelRect part);
 
  private:
-  void PutPixels(const rt::RgbaImage& frame, int x, int y, int width, int height);
+  // Sends the part (x, y, width, height) of the window from `source`, whose top-left pixel lies
+  // at the window's (left, top).
+  void PutPixels(const rt::RgbaImage& source, int left, int top, int x, int y, int width,
+                 int height);
   bool MakeSharedImage(int width, int height);
   void DropSharedImage();
-  // Writes the part (x, y, width, height) of the frame into the image, whose top-left pixel is
-  // the frame's (image_left, image_top).
-  void Convert(const rt::RgbaImage& frame, XImage& image, int image_left, int image_top, int x,
-               int y, int width, int height);
+  // Writes that part of the source into the image, whose top-left pixel is the window's
+  // (image_left, image_top).
+  void Convert(const rt::RgbaImage& source, int left, int top, XImage& image, int image_left,
+               int image_top, int x, int y, int width, int height);
 
   Display* display_;
   ::Window window_;
@@ -55,6 +70,12 @@ class FramePresenter {
   bool use_shm_ = false;  // cleared for good when the display refuses shared memory
   XImage* shm_image_ = nullptr;
   XShmSegmentInfo shm_{};
+  // The frame kept on the common visual: its drawn rectangle's pixels, where they lie, the
+  // frame's size and the pixel of its back colour.
+  rt::RgbaImage picture_;
+  rt::PixelRect picture_at_, frame_rect_;
+  unsigned long back_pixel_ = 0;
+  bool holds_ = false;
 };
 
 }  // namespace rivo::x11

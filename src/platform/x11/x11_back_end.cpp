@@ -132,8 +132,8 @@ std::optional<front_end::RunOutcome> X11BackEnd::HostChanged() {
   return std::nullopt;
 }
 
-bool X11BackEnd::ShowFrame(rt::Form& form, const rt::RgbaImage& frame) {
-  presenter_->Put(frame, {0, 0, width_, height_}, FormWindow(form)->frame->Drawn());
+bool X11BackEnd::ShowFrame(rt::Form& form) {
+  PutFrame(form, {0, 0, width_, height_});
   return true;
 }
 
@@ -142,7 +142,10 @@ void X11BackEnd::HandleEvent(XEvent& event) {
     case Expose:
       // A stale frame is put whole before the loop sleeps; only a current one is put in parts.
       if (event.xexpose.window == host_ && !FrameChanged()) {
-        PutFrame(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+        if (rt::Form* form = ActiveForm()) {
+          PutFrame(*form, {event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                           event.xexpose.y + event.xexpose.height});
+        }
       }
       break;
     case ConfigureNotify:
@@ -170,11 +173,20 @@ void X11BackEnd::HandleEvent(XEvent& event) {
   }
 }
 
-void X11BackEnd::PutFrame(int x, int y, int width, int height) {
-  rt::Form* form = ActiveForm();
-  if (const rt::RgbaImage* frame = form ? CurrentFrame(*form) : nullptr) {
-    presenter_->Put(*frame, {x, y, x + width, y + height}, FormWindow(*form)->frame->Drawn());
+void X11BackEnd::PutFrame(rt::Form& form, rt::PixelRect part) {
+  if (!presenter_->Lends()) {
+    if (const rt::RgbaImage* frame = CurrentFrame(form)) presenter_->Put(*frame, part);
+    return;
   }
+  rt::FormFrame* frame = PlannedFrame(form);
+  if (!frame) return;
+  if (frame->Stale() || !presenter_->Holds()) {
+    const rt::Compositor& layout = frame->Layout();
+    rt::ComposeTarget target =
+        presenter_->Lend(layout.Width(), layout.Height(), layout.Drawn(), layout.BackRgb());
+    if (!ComposeFrameInto(form, target)) return;
+  }
+  presenter_->PutKept(part);
 }
 
 // --- What the model leaves to the platform ---

@@ -43,14 +43,15 @@ class X11BackEnd final : public front_end::ProgramProcess {
   bool BeforeSleep() override;             // flushes; events wait already when XPending has some
   void AfterWake(short revents) override;  // reads the events
   std::optional<front_end::RunOutcome> HostChanged() override;
-  bool ShowFrame(rt::Form& form, const rt::RgbaImage& frame) override;
+  bool ShowFrame(rt::Form& form) override;
 
  private:
   // The window named by the options, made if it is the program's own; what is wrong when there
   // is none to draw on.
   std::string FindHost(const front_end::Options& options);
   void HandleEvent(XEvent& event);
-  void PutFrame(int x, int y, int width, int height);
+  // Puts the part of the window from the form's frame, composed first if it changed.
+  void PutFrame(rt::Form& form, rt::PixelRect part);
 
   Display* display_ = nullptr;
   ::Window host_ = 0;

@@ -283,6 +283,12 @@ TEST(InputWatch, ASaverClosedFromOutsideRestoresTheCursorAndTheFlag) {
          d.PostMessage(p.api.frmSaver->hWnd(), kWmClose);
          d.PumpMessages();
        }},
+      // The form still shows: only the close message itself can end the program.
+      {"WM_CLOSE to the hidden application window",
+       [](Program& p, HeadlessDesktop& d) {
+         d.PostMessage(p.process.ApplicationWindow(), kWmClose);
+         d.PumpMessages();
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

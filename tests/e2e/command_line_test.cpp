@@ -1,5 +1,6 @@
 // Command lines that show no saver window: the password-change switch and unknown switches, and
 // the error a handle too large for 32 bits gives.
+#include <functional>
 #include <string>
 
 #include "saver_test.h"
@@ -69,6 +70,94 @@ TEST_F(PathWithABlank, UnquotedStillRunsTheModeItNames) {
   PressKey(VK_ESCAPE);
   ExpectEndedCleanly(saver);
 }
+
+// The program's path unquoted in the other forms a launcher may spell it, the program named apart
+// as the display settings name it: short folder names, relative, forward slashes, blanks before
+// it, several blanks, short names throughout. Each runs the full-screen saver.
+struct PathSpelling;
+
+class SpeltPath : public SaverTest, public testing::WithParamInterface<PathSpelling> {
+ protected:
+  void SetUp() override {
+    SaverTest::SetUp();
+    wchar_t temp[MAX_PATH] = L"";
+    GetTempPathW(MAX_PATH, temp);
+    outer_ = std::wstring(temp) + L"Programs For Users";
+    folder_ = outer_ + L"\\Rivo Saver";
+    CreateDirectoryW(outer_.c_str(), nullptr);
+    CreateDirectoryW(folder_.c_str(), nullptr);
+    program_ = folder_ + L"\\rivo.scr";
+    ASSERT_TRUE(CopyFileW(SaverPath().c_str(), program_.c_str(), FALSE));
+  }
+  void TearDown() override {
+    SaverTest::TearDown();
+    DeleteFileW(program_.c_str());
+    RemoveDirectoryW(folder_.c_str());
+    RemoveDirectoryW(outer_.c_str());
+  }
+
+ public:
+  // A path's form in short names, which must differ from the long one.
+  static std::wstring Short(const std::wstring& path) {
+    wchar_t short_path[MAX_PATH] = L"";
+    DWORD n = GetShortPathNameW(path.c_str(), short_path, MAX_PATH);
+    EXPECT_TRUE(n > 0 && n < MAX_PATH && path != short_path) << "no short form";
+    return short_path;
+  }
+
+  std::wstring outer_, folder_, program_;
+};
+
+struct PathSpelling {
+  const char* name;
+  std::function<SaverProcess::Spelt(const SpeltPath&)> spell;
+  friend void PrintTo(const PathSpelling& c, std::ostream* os) { *os << c.name; }
+};
+
+TEST_P(SpeltPath, RunsTheFullScreenSaver) {
+  SaverProcess::Spelt spelt = GetParam().spell(*this);
+  SaverProcess saver(program_, spelt);
+  HWND window = saver.WaitForWindow(L"ScreenSaver", kStartMs);
+  ASSERT_NE(window, nullptr) << "no full-screen window";
+  EXPECT_EQ(GetWindowLongW(window, GWL_STYLE) & WS_CAPTION, 0) << "not the full-screen saver";
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }, kStartMs));
+  PressKey(VK_ESCAPE);
+  ExpectEndedCleanly(saver);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Unquoted, SpeltPath,
+    testing::Values(
+        PathSpelling{"ShortFoldersThenOneWithABlank",
+                     [](const SpeltPath& fixture) {
+                       return SaverProcess::Spelt{
+                           SpeltPath::Short(fixture.outer_) + L"\\Rivo Saver\\rivo.scr /s", {}};
+                     }},
+        PathSpelling{"Relative",
+                     [](const SpeltPath& fixture) {
+                       return SaverProcess::Spelt{L"Rivo Saver\\rivo.scr /s", fixture.outer_};
+                     }},
+        PathSpelling{"ForwardSlashes",
+                     [](const SpeltPath& fixture) {
+                       std::wstring path = fixture.program_;
+                       for (wchar_t& c : path) {
+                         if (c == L'\\') c = L'/';
+                       }
+                       return SaverProcess::Spelt{path + L" /s", {}};
+                     }},
+        PathSpelling{"BlanksBefore",
+                     [](const SpeltPath& fixture) {
+                       return SaverProcess::Spelt{L"  \t" + fixture.program_ + L" /s", {}};
+                     }},
+        PathSpelling{"SeveralBlanks",
+                     [](const SpeltPath& fixture) {
+                       return SaverProcess::Spelt{fixture.program_ + L"  /s", {}};
+                     }},
+        PathSpelling{"ShortThroughout",
+                     [](const SpeltPath& fixture) {
+                       return SaverProcess::Spelt{SpeltPath::Short(fixture.program_) + L" /s", {}};
+                     }}),
+    ParamName());
 
 class HandleOverflow : public SaverTest {};
 

@@ -64,11 +64,20 @@ SaverProcess::SaverProcess(const std::wstring& arguments) : SaverProcess(SaverPa
 SaverProcess::SaverProcess(const std::wstring& program, const std::wstring& arguments, Path path) {
   std::wstring command = path == Path::kQuoted ? L"\"" + program + L"\"" : program;
   if (!arguments.empty()) command += L" " + arguments;
+  Start(program, std::move(command), nullptr);
+}
+
+SaverProcess::SaverProcess(const std::wstring& program, const Spelt& spelt) {
+  Start(program, spelt.command_line, spelt.folder.empty() ? nullptr : spelt.folder.c_str());
+}
+
+void SaverProcess::Start(const std::wstring& program, std::wstring command_line,
+                         const wchar_t* folder) {
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &info)) {
+  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      folder, &startup, &info)) {
     throw std::runtime_error("could not start rivo.scr (error " + std::to_string(GetLastError()) +
                              ")");
   }

@@ -26,6 +26,13 @@ class SaverProcess {
   enum class Path { kQuoted, kUnquoted };
   SaverProcess(const std::wstring& program, const std::wstring& arguments,
                Path path = Path::kQuoted);
+  // rivo.scr at `program` with a command line that spells its path as a launcher may (short
+  // names, relative to `folder`, forward slashes), started in `folder`.
+  struct Spelt {
+    std::wstring command_line;
+    std::wstring folder;
+  };
+  SaverProcess(const std::wstring& program, const Spelt& spelt);
   ~SaverProcess();
   SaverProcess(const SaverProcess&) = delete;
   SaverProcess& operator=(const SaverProcess&) = delete;
@@ -42,6 +49,10 @@ class SaverProcess {
   HWND WaitForWindow(const wchar_t* title, DWORD ms, const wchar_t* class_name = nullptr) const;
 
  private:
+  // The program is always named apart from the command line: without it, Wine quotes the path on
+  // the command line itself.
+  void Start(const std::wstring& program, std::wstring command_line, const wchar_t* folder);
+
   HANDLE process_ = nullptr;
   DWORD id_ = 0;
 };

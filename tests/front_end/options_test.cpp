@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Overlay, TakesTheOutputItNames) {
-  ParsedOptions parsed = ParseOptions({"-overlay", "-output", "HDMI-A-1", "--root"});
+  ParsedOptions parsed = ParseOptions({"-overlay", "-output", "HDMI-A-1", "--no-logo"});
   ASSERT_EQ(parsed.error, "");
   EXPECT_EQ(parsed.options.target, Target::kOverlay);
   EXPECT_EQ(parsed.options.output, "HDMI-A-1");
@@ -112,8 +112,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "--output wants an output's name such as HDMI-A-1, not nothing"},
         BadCase{{"--overlay", "--output="},
                 "--output wants an output's name such as HDMI-A-1, not ''"},
-        BadCase{{"--output", "DP-1"},
-                "--output names an output of --overlay, which is not given"}));
+        BadCase{{"--output", "DP-1"}, "--output names an output of --overlay, which is not given"},
+        // The overlay is no X window: another host beside it is refused, in either order.
+        BadCase{{"--overlay", "--root"},
+                "--overlay cannot go with --root: the overlay covers the Wayland outputs, --root "
+                "draws on an X window"},
+        BadCase{{"-root", "-overlay"},
+                "--overlay cannot go with --root: the overlay covers the Wayland outputs, --root "
+                "draws on an X window"},
+        BadCase{{"--overlay", "--window"},
+                "--overlay cannot go with --window: the overlay covers the Wayland outputs, "
+                "--window draws on an X window"},
+        BadCase{{"--overlay", "--window-id", "0x123"},
+                "--overlay cannot go with --window-id: the overlay covers the Wayland outputs, "
+                "--window-id draws on an X window"},
+        BadCase{{"--window-id=0x123", "--ov", "--root"},
+                "--overlay cannot go with --window-id: the overlay covers the Wayland outputs, "
+                "--window-id draws on an X window"}));
 
 TEST(Usage, ListsEveryOptionOfTheTableAndTheIntervalsRange) {
   std::string usage = Usage();

@@ -2,9 +2,14 @@
 // UTF-16: the input's 16-bit units up to the first U+0000 are the program's own path, the rest is
 // the command line (and the arguments of the command lines built from it).
 //
+// The file system here holds one file, the program, and spells every path as it is given: the
+// program's own path is found in any case of its letters, and nothing else names it.
+//
 // What must hold: the arguments are the end of the command line, without the blanks before
-// them; after the program path quoted, after the program's own path unquoted (in any case of
-// its letters), and after any first word without blanks, they are exactly what followed.
+// them; after the program path quoted, and after the program's own path unquoted (in any case of
+// its letters), they are exactly what followed; after any other first word without blanks they
+// are what followed when that starts with a switch; and where the command line does not start
+// with the program's path, they are empty or start with a switch that follows a blank.
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -34,6 +39,37 @@ bool IsBlank(char16_t c) {
   return c == u' ' || c == u'\t';
 }
 
+char16_t FoldAscii(char16_t c) {
+  return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+}
+
+bool SameName(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  }
+  return true;
+}
+
+class OneFile : public rt::PathNames {
+ public:
+  explicit OneFile(std::u16string_view program) : program_(program) {}
+  std::u16string FullPath(std::u16string_view path) const override { return std::u16string(path); }
+  std::u16string LongPath(std::u16string_view full_path) const override {
+    return SameName(full_path, program_) ? program_ : std::u16string();
+  }
+
+ private:
+  std::u16string program_;
+};
+
+// Whether some stretch of `text` that ends at a blank or at its end is the program's path.
+bool StartsWithProgram(std::u16string_view text, std::u16string_view module) {
+  if (module.empty() || text.size() < module.size()) return false;
+  return SameName(text.substr(0, module.size()), module) &&
+         (text.size() == module.size() || IsBlank(text[module.size()]));
+}
+
 std::u16string_view WithoutLeadingBlanks(std::u16string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   return text;
@@ -49,7 +85,8 @@ std::u16string Blanks(unsigned bits, bool at_least_one) {
 
 void CheckSplit(std::u16string_view command_line, std::u16string_view module,
                 std::optional<std::u16string_view> expected) {
-  std::u16string_view args = rt::ArgumentsAfterProgramPath(command_line, module);
+  OneFile names(module);
+  std::u16string_view args = rt::ArgumentsAfterProgramPath(command_line, module, names);
   std::string shown = Shown16(command_line) + " with the program at " + Shown16(module);
   FUZZ_CHECK(args.data() >= command_line.data() &&
                  args.data() + args.size() == command_line.data() + command_line.size(),
@@ -58,6 +95,13 @@ void CheckSplit(std::u16string_view command_line, std::u16string_view module,
   if (expected) {
     FUZZ_CHECK(args == *expected,
                shown + ": the arguments are " + Shown16(args) + ", not " + Shown16(*expected));
+  }
+  std::u16string_view path = WithoutLeadingBlanks(command_line);
+  if (!path.empty() && path.front() != u'"' && !StartsWithProgram(path, module)) {
+    std::size_t at = args.data() - command_line.data();
+    FUZZ_CHECK(args.empty() || ((args.front() == u'/' || args.front() == u'-') && at > 0 &&
+                                IsBlank(command_line[at - 1])),
+               shown + ": the arguments " + Shown16(args) + " start with no switch");
   }
 }
 
@@ -82,8 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::erase(path, u'"');
   CheckSplit(u"\"" + path + u"\"" + Blanks(bits, false) + args, module, args);
 
-  // The program's own path unquoted, blanks in it or not, its letters in another case.
-  if (!module.empty() && module.front() != u'"') {
+  // The program's own path unquoted, blanks in it or not, its letters in another case (blanks
+  // before it are no part of it).
+  if (!module.empty() && module.front() != u'"' && !IsBlank(module.front())) {
     std::u16string other_case = module;
     for (std::size_t i = 0; i < other_case.size(); ++i) {
       char16_t& c = other_case[i];
@@ -94,11 +139,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckSplit(command_line, module, args);
   }
 
-  // Another first word, without blanks or a leading quote: it ends at the first blank.
+  // Another first word, without blanks or a leading quote, then a switch: the switch starts the
+  // arguments.
   std::u16string word = module;
   std::erase_if(word, IsBlank);
-  if (!word.empty() && word.front() != u'"') {
-    CheckSplit(word + Blanks(bits >> 3, true) + args, module, args);
+  if (!word.empty() && word.front() != u'"' && !args.empty() &&
+      (args.front() == u'/' || args.front() == u'-')) {
+    std::u16string command_line = word + Blanks(bits >> 3, true) + args;
+    if (!StartsWithProgram(command_line, module)) CheckSplit(command_line, module, args);
   }
   return 0;
 }

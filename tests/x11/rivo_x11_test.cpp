@@ -183,6 +183,19 @@ TEST_F(RivoOnX, AResizeLaysTheSlideshowOutAgainAcrossThePreviewThreshold) {
   XSync(X(), False);
 }
 
+// A host that sizes its window just after starting rivo, as MATE's preferences do their preview
+// pane: the resize that comes right after rivo read the size still reaches it. A preloaded library
+// resizes the window at that very moment.
+TEST_F(RivoOnX, AResizeRightAfterTheSizeIsReadIsFollowed) {
+  ::Window host = screen_->MakeWindow(568, 300);
+  auto rivo =
+      Start({"--window-id", Hex(host), "--no-logo"},
+            {{"LD_PRELOAD", RESIZE_AFTER_SIZE_READ}, {"RESIZE_AFTER_SIZE_READ", "480x300"}});
+  EXPECT_EQ(WaitForPixels(X(), host, ComposedFrame(480, 300), kPatience), 0) << rivo->Errors();
+  XDestroyWindow(X(), host);
+  XSync(X(), False);
+}
+
 TEST_F(RivoOnX, TheSlideshowMovesOnAtTheInterval) {
   ::Window host = screen_->MakeWindow(800, 600);
   auto rivo = Start({"--window-id", Hex(host), "--no-logo", "--duration", "2"});
@@ -591,7 +604,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--duration", "x"}, "not 'x'"}, BadCase{{"--duration"}, "not nothing"},
         BadCase{{"--window-id", "0"}, "--window-id wants a window id"},
         BadCase{{"-window-id", "junk"}, "not 'junk'"}, BadCase{{"--window-id", "0x"}, "not '0x'"},
-        BadCase{{"--root", "--window-id"}, "not nothing"}));
+        BadCase{{"--root", "--window-id"}, "not nothing"},
+        BadCase{{"--root", "--overlay"}, "--overlay cannot go with --root"}));
 
 TEST(RivoDisplay, AMissingDisplayGetsItsMessage) {
   Rivo unset({"--root"}, {{"DISPLAY", ""}});

@@ -416,12 +416,14 @@ bool Shows(Display* display, ::Window window, const rt::RgbaImage& frame) {
   return differing < static_cast<long>(frame.width) * frame.height / 20;
 }
 
-rt::RgbaImage ComposedFrame(int width, int height, int ticks, int interval_s) {
+namespace {
+
+rt::RgbaImage Composed(int width, int height, bool full_screen, int ticks, int interval_s) {
   headless::HeadlessDesktop desktop(std::max(width, 1024), std::max(height, 768));
   desktop.settings[{"Rivo", "CHK_02", "Chk_1"}] = "0";
   desktop.settings[{"Rivo", "SEC_02", "Max"}] = std::to_string(interval_s);
   std::string command = "/s";
-  if (width >= 800 && height >= 600) {
+  if (full_screen) {
     desktop.screen.width_px = width;
     desktop.screen.height_px = height;
   } else {
@@ -432,6 +434,16 @@ rt::RgbaImage ComposedFrame(int width, int height, int ticks, int interval_s) {
   program.Run();
   for (int i = 0; i < ticks; ++i) desktop.Advance(static_cast<std::uint64_t>(interval_s) * 1000);
   return program.process.Frame(*program.api.frmSaver);
+}
+
+}  // namespace
+
+rt::RgbaImage ComposedFrame(int width, int height, int ticks, int interval_s) {
+  return Composed(width, height, width >= 800 && height >= 600, ticks, interval_s);
+}
+
+rt::RgbaImage FullScreenFrame(int width, int height, int ticks, int interval_s) {
+  return Composed(width, height, true, ticks, interval_s);
 }
 
 std::string LeftWithEnvironment(const std::string& name, const std::string& value) {

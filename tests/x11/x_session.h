@@ -123,5 +123,8 @@ bool WaitForComposedFrame(Display* display, ::Window pane, XWindowAttributes& at
 // the full-screen slideshow from 800 x 600 on, the preview below; logos off; after `ticks` ticks
 // at `interval_s`.
 rt::RgbaImage ComposedFrame(int width, int height, int ticks = 0, int interval_s = 5);
+// The full-screen slideshow's frame on a screen of this size, however small: what the Wayland
+// overlay shows on every output.
+rt::RgbaImage FullScreenFrame(int width, int height, int ticks = 0, int interval_s = 5);
 
 }  // namespace rivo::testing

@@ -207,16 +207,19 @@ void Process::ProgramEnded(int exit_code) {
 
 // --- Services ---
 
-Hwnd Process::FindWindowA(const char*, const char* window_name) {
+Hwnd Process::FindWindowA(const char* class_name, const char* window_name) {
+  Called("FindWindowA", {class_name, window_name});
   return window_name ? desktop_.TopLevelWindowTitled(window_name) : 0;
 }
 
 Hwnd Process::GetForegroundWindow() {
+  Called("GetForegroundWindow", {});
   return desktop_.foreground;
 }
 
 std::int32_t Process::SetWindowPos(Hwnd hwnd, Hwnd insert_after, std::int32_t x, std::int32_t y,
                                    std::int32_t cx, std::int32_t cy, std::uint32_t flags) {
+  Called("SetWindowPos", {hwnd, insert_after, x, y, cx, cy, flags});
   Window* w = desktop_.FindWindow(hwnd);
   if (!w) return 0;
   if (insert_after == kHwndTopmost) w->topmost = true;
@@ -232,6 +235,7 @@ std::int32_t Process::SetWindowPos(Hwnd hwnd, Hwnd insert_after, std::int32_t x,
 }
 
 std::int32_t Process::GetWindowRect(Hwnd hwnd, Rect& rect) {
+  Called("GetWindowRect", {hwnd});
   Window* w = desktop_.FindWindow(hwnd);
   if (!w) return 0;
   rect = w->rect;
@@ -239,17 +243,20 @@ std::int32_t Process::GetWindowRect(Hwnd hwnd, Rect& rect) {
 }
 
 std::int32_t Process::GetWindowLongA(Hwnd hwnd, std::int32_t index) {
+  Called("GetWindowLongA", {hwnd, index});
   Window* w = desktop_.FindWindow(hwnd);
   return (w && index == kGwlStyle) ? w->style : 0;
 }
 
 std::int32_t Process::SetWindowLongA(Hwnd hwnd, std::int32_t index, std::int32_t value) {
+  Called("SetWindowLongA", {hwnd, index, value});
   Window* w = desktop_.FindWindow(hwnd);
   if (!w || index != kGwlStyle) return 0;
   return std::exchange(w->style, value);
 }
 
 Hwnd Process::SetParent(Hwnd child, Hwnd new_parent) {
+  Called("SetParent", {child, new_parent});
   Window* w = desktop_.FindWindow(child);
   if (!w || (new_parent != 0 && !desktop_.FindWindow(new_parent))) return 0;
   Hwnd old = std::exchange(w->parent, new_parent);
@@ -258,12 +265,14 @@ Hwnd Process::SetParent(Hwnd child, Hwnd new_parent) {
 }
 
 Hwnd Process::GetWindow(Hwnd hwnd, std::uint32_t command) {
+  Called("GetWindow", {hwnd, command});
   Window* w = desktop_.FindWindow(hwnd);
   return (w && command == kGwOwner) ? w->owner : 0;
 }
 
-std::int32_t Process::PostMessageA(Hwnd hwnd, std::uint32_t message, std::uintptr_t,
-                                   std::intptr_t) {
+std::int32_t Process::PostMessageA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wparam,
+                                   std::intptr_t lparam) {
+  Called("PostMessageA", {hwnd, message, wparam, lparam});
   return desktop_.PostMessage(hwnd, message) ? 1 : 0;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "platform/desktop/desktop.h"
 #include "platform/runtime/dispatch/runtime.h"
@@ -115,6 +118,18 @@ class Process : public rt::Platform, public Services, public DesktopNotices {
                                        std::uint32_t win_ini) override;
 
   // --- Hooks for the adapter ---
+  // One argument of a window call: a number, or a text (null for none).
+  struct CallArg {
+    template <std::integral T>
+    CallArg(T v) : number(static_cast<std::int64_t>(v)) {}  // NOLINT: any integer argument
+    CallArg(const char* t) : text(t), is_text(true) {}      // NOLINT
+    std::int64_t number = 0;
+    const char* text = nullptr;
+    bool is_text = false;
+  };
+  // Each window call (FindWindowA to PostMessageA) says its name and arguments here as it is made,
+  // before the model answers it; a test's desktop keeps the record.
+  virtual void Called(std::string_view /*name*/, std::initializer_list<CallArg> /*args*/) {}
   // The decoder the forms' frames are composed with.
   virtual rt::PictureDecoder& FrameDecoder() = 0;
   // A shown form's picture or window changed: its frame is to be drawn again.

@@ -177,6 +177,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   const int argc = static_cast<int>(copies.size());
 
   ParsedOptions parsed;
+  // The first window option and --overlay, if given: the overlay is drawn by the compositor, the
+  // others on an X window, so the two are never meant together.
+  const OptionRow* window = nullptr;
+  const OptionRow* overlay = nullptr;
   // "-": arguments that are no option come back in their place, as code 1; ":": a missing value
   // comes back as ':'. The parser's state is reset for each command line and it prints nothing.
   optind = 0;
@@ -196,7 +200,17 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       parsed.error = "option '" + copies[static_cast<std::size_t>(at)] + "': " + Dashed(*row) +
                      " takes no value";
     } else if (code >= kFirstRowCode && code < kFirstRowCode + int(kRowCount)) {
-      parsed.error = Take(kRows[code - kFirstRowCode], optarg, parsed.options);
+      const OptionRow& taken = kRows[code - kFirstRowCode];
+      parsed.error = Take(taken, optarg, parsed.options);
+      if (taken.kind == OptionKind::kTarget || taken.kind == OptionKind::kWindowId) {
+        const OptionRow*& first = taken.target == Target::kOverlay ? overlay : window;
+        if (!first) first = &taken;
+        if (parsed.error.empty() && window && overlay) {
+          parsed.error = Dashed(*overlay) + " cannot go with " + Dashed(*window) +
+                         ": the overlay covers the Wayland outputs, " + Dashed(*window) +
+                         " draws on an X window";
+        }
+      }
     } else {
       parsed.error = UnknownOrAmbiguous(copies[static_cast<std::size_t>(at)]);
     }

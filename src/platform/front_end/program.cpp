@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "platform/front_end/session_lock.h"
 #include "platform/front_end/signals.h"
 #include "startup/saver_api.h"
 
@@ -56,6 +57,10 @@ int RunProgram(int argc, char** argv, BackEndFor back_end_for) {
   for (const std::string& warning : settings.Warnings()) {
     std::fprintf(stderr, "rivo: %s\n", warning.c_str());
   }
+
+  // A second saver on the same compositor would only wait under the first for a key of its own.
+  SessionLock session;
+  if (parsed.options.target == Target::kOverlay && !session.Take()) return 0;
 
   try {
     std::string why;

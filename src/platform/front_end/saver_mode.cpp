@@ -3,7 +3,7 @@
 namespace rivo::front_end {
 
 std::string SaverCommandLine(int width, int height, std::uint64_t host) {
-  if (width >= kFullScreenMinWidth && height >= kFullScreenMinHeight) return "/s";
+  if (width >= kFullScreenMinWidth && height >= kFullScreenMinHeight) return kFullScreenCommandLine;
   return "/p " + std::to_string(host);
 }
 

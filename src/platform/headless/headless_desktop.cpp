@@ -49,13 +49,6 @@ void HeadlessDesktop::SetRegistryDword(const std::string& path, const std::strin
   SetRegistryValue(path, name, std::move(v));
 }
 
-void HeadlessDesktop::SetRegistryString(const std::string& path, const std::string& name,
-                                        std::string_view text) {
-  RegistryValue v{kRegSz, std::vector<std::uint8_t>(text.begin(), text.end())};
-  v.bytes.push_back(0);  // REG_SZ keeps its terminating zero
-  SetRegistryValue(path, name, std::move(v));
-}
-
 std::optional<RegistryValue> HeadlessDesktop::GetRegistryValue(const std::string& path,
                                                                const std::string& name) const {
   auto it = registry_values_.find({rt::UCase(path), rt::UCase(name)});

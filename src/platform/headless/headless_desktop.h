@@ -50,7 +50,6 @@ class HeadlessDesktop : public desktop::Desktop {
   bool RegistryKeyExists(const std::string& path) const;
   void SetRegistryValue(const std::string& path, const std::string& name, RegistryValue value);
   void SetRegistryDword(const std::string& path, const std::string& name, std::uint32_t value);
-  void SetRegistryString(const std::string& path, const std::string& name, std::string_view text);
   std::optional<RegistryValue> GetRegistryValue(const std::string& path,
                                                 const std::string& name) const;
 

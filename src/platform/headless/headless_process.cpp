@@ -202,54 +202,14 @@ void HeadlessProcess::RunModalLoop(rt::Form& form) {
 
 // --- Services ---
 
-Hwnd HeadlessProcess::FindWindowA(const char* class_name, const char* window_name) {
-  Record("FindWindowA(" + Quote(class_name) + ", " + Quote(window_name) + ")");
-  return desktop::Process::FindWindowA(class_name, window_name);
-}
-
-Hwnd HeadlessProcess::GetForegroundWindow() {
-  Record("GetForegroundWindow()");
-  return desktop::Process::GetForegroundWindow();
-}
-
-std::int32_t HeadlessProcess::SetWindowPos(Hwnd hwnd, Hwnd insert_after, std::int32_t x,
-                                           std::int32_t y, std::int32_t cx, std::int32_t cy,
-                                           std::uint32_t flags) {
-  Record("SetWindowPos(" + Num(hwnd) + ", " + Num(insert_after) + ", " + Num(x) + ", " + Num(y) +
-         ", " + Num(cx) + ", " + Num(cy) + ", " + Num(flags) + ")");
-  return desktop::Process::SetWindowPos(hwnd, insert_after, x, y, cx, cy, flags);
-}
-
-std::int32_t HeadlessProcess::GetWindowRect(Hwnd hwnd, Rect& rect) {
-  Record("GetWindowRect(" + Num(hwnd) + ")");
-  return desktop::Process::GetWindowRect(hwnd, rect);
-}
-
-std::int32_t HeadlessProcess::GetWindowLongA(Hwnd hwnd, std::int32_t index) {
-  Record("GetWindowLongA(" + Num(hwnd) + ", " + Num(index) + ")");
-  return desktop::Process::GetWindowLongA(hwnd, index);
-}
-
-std::int32_t HeadlessProcess::SetWindowLongA(Hwnd hwnd, std::int32_t index, std::int32_t value) {
-  Record("SetWindowLongA(" + Num(hwnd) + ", " + Num(index) + ", " + Num(value) + ")");
-  return desktop::Process::SetWindowLongA(hwnd, index, value);
-}
-
-Hwnd HeadlessProcess::SetParent(Hwnd child, Hwnd new_parent) {
-  Record("SetParent(" + Num(child) + ", " + Num(new_parent) + ")");
-  return desktop::Process::SetParent(child, new_parent);
-}
-
-Hwnd HeadlessProcess::GetWindow(Hwnd hwnd, std::uint32_t command) {
-  Record("GetWindow(" + Num(hwnd) + ", " + Num(command) + ")");
-  return desktop::Process::GetWindow(hwnd, command);
-}
-
-std::int32_t HeadlessProcess::PostMessageA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wparam,
-                                           std::intptr_t lparam) {
-  Record("PostMessageA(" + Num(hwnd) + ", " + Num(message) + ", " +
-         Num(static_cast<std::int64_t>(wparam)) + ", " + Num(lparam) + ")");
-  return desktop::Process::PostMessageA(hwnd, message, wparam, lparam);
+void HeadlessProcess::Called(std::string_view name, std::initializer_list<CallArg> args) {
+  std::string call(name);
+  call += '(';
+  for (const CallArg& a : args) {
+    if (&a != args.begin()) call += ", ";
+    call += a.is_text ? Quote(a.text) : Num(a.number);
+  }
+  Record(call + ")");
 }
 
 std::int32_t HeadlessProcess::GetCursorPos(Point& point) {

@@ -93,17 +93,6 @@ class HeadlessProcess : public desktop::Process {
   void RunModalLoop(rt::Form& form) override;
 
   // --- Services ---
-  Hwnd FindWindowA(const char* class_name, const char* window_name) override;
-  Hwnd GetForegroundWindow() override;
-  std::int32_t SetWindowPos(Hwnd hwnd, Hwnd insert_after, std::int32_t x, std::int32_t y,
-                            std::int32_t cx, std::int32_t cy, std::uint32_t flags) override;
-  std::int32_t GetWindowRect(Hwnd hwnd, Rect& rect) override;
-  std::int32_t GetWindowLongA(Hwnd hwnd, std::int32_t index) override;
-  std::int32_t SetWindowLongA(Hwnd hwnd, std::int32_t index, std::int32_t value) override;
-  Hwnd SetParent(Hwnd child, Hwnd new_parent) override;
-  Hwnd GetWindow(Hwnd hwnd, std::uint32_t command) override;
-  std::int32_t PostMessageA(Hwnd hwnd, std::uint32_t message, std::uintptr_t wparam,
-                            std::intptr_t lparam) override;
   std::int32_t GetCursorPos(Point& point) override;
   std::int32_t RegOpenKeyExA(HKey key, const char* sub_key, std::uint32_t options,
                              std::uint32_t access, HKey& result) override;
@@ -120,6 +109,7 @@ class HeadlessProcess : public desktop::Process {
                                        std::uint32_t win_ini) override;
 
   rt::PictureDecoder& FrameDecoder() override { return decoder_ ? *decoder_ : jpeg_gif_decoder_; }
+  void Called(std::string_view name, std::initializer_list<CallArg> args) override;
 
  private:
   void Record(std::string call);

@@ -1,6 +1,7 @@
 #include "platform/wayland/wayland_program.h"
 
 #include <linux/input-event-codes.h>
+#include <poll.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -33,7 +34,10 @@ std::int16_t MouseButton(std::uint32_t button) {
 }  // namespace
 
 std::string WaylandProgram::Connect() {
-  overlay_ = std::make_unique<Overlay>(static_cast<InputSink&>(*this));
+  connection_ = std::make_unique<Connection>();
+  outputs_ = std::make_unique<Outputs>(*connection_);
+  connection_->Bind(*outputs_);
+  seat_ = std::make_unique<Seat>(connection_->seat, *outputs_, static_cast<InputSink&>(*this));
   return {};
 }
 
@@ -41,8 +45,8 @@ std::string WaylandProgram::OpenHost(const front_end::Options& options,
                                      front_end::ProgramSettings& settings, int signal_fd) {
   UseSettings(settings);
   signal_fd_ = signal_fd;
-  overlay_->Cover(options.output);
-  size_ = *overlay_->WaitForSlideshow(-1);  // the ending signals still end the program at once
+  outputs_->Cover(options.output);
+  WaitForSlideshow(-1);  // the ending signals still end the program at once
   return {};
 }
 
@@ -57,20 +61,17 @@ front_end::RunOutcome WaylandProgram::RunUntilEndedOrResized() {
   try {
     for (;;) {
       DeliverPosted();
-      if (!Ended() && overlay_->SlideshowMoved()) {
-        auto size = overlay_->WaitForSlideshow(signal_fd_);
-        if (!size) return RunOutcome::kSignalled;
-        size_ = *size;
-        return RunOutcome::kResized;
+      if (!Ended() && outputs_->SlideshowMoved()) {
+        return WaitForSlideshow(signal_fd_) ? RunOutcome::kResized : RunOutcome::kSignalled;
       }
       RunDueTimers();
       rt::Form* form = Ended() ? nullptr : ActiveForm();
       if (stale_ && form) {
         const rt::RgbaImage* frame = CurrentFrame(*form);
-        stale_ = frame && !overlay_->Show(*frame);  // again once the compositor lets a buffer go
+        stale_ = frame && !outputs_->Show(*frame);  // again once the compositor lets a buffer go
       }
       if (Ended()) return RunOutcome::kEnded;
-      if (overlay_->Wait(MsUntilTimers(), signal_fd_)) return RunOutcome::kSignalled;
+      if (Wait(MsUntilTimers(), signal_fd_)) return RunOutcome::kSignalled;
     }
   } catch (const std::runtime_error& e) {
     std::fprintf(stderr, "rivo: %s\n", e.what());  // the compositor went away
@@ -79,8 +80,26 @@ front_end::RunOutcome WaylandProgram::RunUntilEndedOrResized() {
   }
 }
 
+bool WaylandProgram::WaitForSlideshow(int other_fd) {
+  for (;;) {
+    if (auto size = outputs_->TakeSlideshow()) return size_ = *size, true;
+    if (Wait(-1, other_fd)) return false;
+  }
+}
+
+bool WaylandProgram::Wait(int timeout_ms, int other_fd) {
+  connection_->BeforeSleep();
+  pollfd fds[2] = {{connection_->Fd(), POLLIN, 0}, {other_fd, POLLIN, 0}};
+  if (poll(fds, other_fd >= 0 ? 2 : 1, timeout_ms) < 0) fds[0].revents = 0;
+  connection_->AfterWake(fds[0].revents);
+  seat_->Dispatched();
+  return other_fd >= 0 && (fds[1].revents & POLLIN);
+}
+
+// The overlay is the saver's own surface and ends at the user's input, so it is the full-screen
+// slideshow at any size: the preview, which ignores input, could never be dismissed.
 std::string WaylandProgram::CommandLine() {
-  return front_end::SaverCommandLine(size_.width, size_.height, kHost);
+  return front_end::kFullScreenCommandLine;
 }
 
 rt::ScreenMetrics WaylandProgram::Screen() {

@@ -5,7 +5,9 @@
 
 #include "platform/front_end/program_process.h"
 #include "platform/imaging/jpeg_gif_decoder.h"
-#include "platform/wayland/overlay.h"
+#include "platform/wayland/connection.h"
+#include "platform/wayland/outputs.h"
+#include "platform/wayland/seat.h"
 
 namespace rivo::wayland {
 
@@ -31,7 +33,7 @@ class WaylandProgram final : public front_end::ProgramProcess, InputSink {
  protected:
   rt::PictureDecoder& FrameDecoder() override { return decoder_; }
   void FrameStale(rt::Form&) override { stale_ = true; }
-  void ShowHostCursor(bool visible) override { overlay_->HideCursor(!visible); }
+  void ShowHostCursor(bool visible) override { seat_->HideCursor(!visible); }
 
  private:
   void KeyPressed(std::uint32_t key) override;
@@ -39,9 +41,17 @@ class WaylandProgram final : public front_end::ProgramProcess, InputSink {
   void ButtonPressed(bool over_slideshow, std::uint32_t button, float x, float y) override;
   void KeyboardTaken() override;
 
-  std::unique_ptr<Overlay> overlay_;
+  // Waits until the slideshow's surface has its size; false when `other_fd` became readable first.
+  bool WaitForSlideshow(int other_fd);
+  // Sleeps until the compositor sends something, `other_fd` is readable or `timeout_ms` passed,
+  // and dispatches what came. Returns whether `other_fd` is readable.
+  bool Wait(int timeout_ms, int other_fd);
+
+  std::unique_ptr<Connection> connection_;
+  std::unique_ptr<Outputs> outputs_;
+  std::unique_ptr<Seat> seat_;
   int signal_fd_ = -1;
-  Overlay::Size size_;                                      // the slideshow's, in pixels
+  Outputs::Size size_;                                      // the slideshow's, in pixels
   imaging::JpegGifDecoder decoder_{rt::PixelOrder::kBgra};  // wl_shm's XRGB8888 as it is
   bool stale_ = false;
   Point cursor_{};

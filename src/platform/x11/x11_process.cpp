@@ -78,9 +78,14 @@ std::string X11Process::FindHost(const front_end::Options& options) {
     }
   }
 
+  // Another program's window is only drawn on and watched for its size and its end; a window of
+  // our own also takes the keys that end the program, and its close box. Watched before its size
+  // is read: a host that resizes its window just after starting us must not slip between the two.
   XWindowAttributes attributes{};
   {
     ErrorTrap trap(display_);
+    XSelectInput(display_, host_,
+                 StructureNotifyMask | ExposureMask | (own_ ? KeyPressMask : NoEventMask));
     Status ok = XGetWindowAttributes(display_, host_, &attributes);
     XSync(display_, False);
     if (!ok || trap.Caught()) return "there is no window " + front_end::WindowIdText(host_);
@@ -95,10 +100,6 @@ std::string X11Process::FindHost(const front_end::Options& options) {
   presenter_.emplace(display_, host_, attributes.visual, attributes.depth);
   decoder_.emplace(presenter_->Order());
 
-  // Another program's window is only drawn on and watched for its size and its end; a window of
-  // our own also takes the keys that end the program, and its close box.
-  XSelectInput(display_, host_,
-               StructureNotifyMask | ExposureMask | (own_ ? KeyPressMask : NoEventMask));
   if (own_) XMapWindow(display_, host_);
   return {};
 }

@@ -40,7 +40,6 @@ class Form : public std::enable_shared_from_this<Form> {
   void SetMinButton(bool v) { min_button_ = v; }
   bool MaxButton() const { return max_button_; }
   void SetMaxButton(bool v) { max_button_ = v; }
-  bool KeyPreview() const { return key_preview_; }
   void SetKeyPreview(bool v) { key_preview_ = v; }
   const PictureRef& Icon() const { return icon_; }
   void SetIcon(PictureRef icon) { icon_ = std::move(icon); }

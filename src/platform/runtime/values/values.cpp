@@ -141,9 +141,6 @@ std::int32_t MulI32(std::int32_t a, std::int32_t b) {
 std::int16_t ToI16(std::int64_t v) {
   return Narrow<std::int16_t>(v);
 }
-std::int32_t ToI32(std::int64_t v) {
-  return Narrow<std::int32_t>(v);
-}
 
 std::int16_t CInt(double v) {
   return RoundHalfEvenOrRaise<std::int16_t>(v);

@@ -21,7 +21,6 @@ std::int32_t MulI32(std::int32_t a, std::int32_t b);
 
 // Narrowing of an integer; out of range raises Overflow.
 std::int16_t ToI16(std::int64_t v);
-std::int32_t ToI32(std::int64_t v);
 
 // Float to integer, rounding half to even; out of range (or NaN) raises Overflow.
 std::int16_t CInt(double v);

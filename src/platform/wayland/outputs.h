@@ -1,0 +1,81 @@
+#pragma once
+
+#include <wayland-client.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/images/rgba_image.h"
+#include "platform/wayland/buffer_pool.h"
+#include "platform/wayland/connection.h"
+
+namespace rivo::wayland {
+
+// What the seat asks of the outputs about a surface the pointer is over: nothing when it is none
+// of the saver's; whether it shows the slideshow, and how many pixels a logical unit holds there.
+struct SurfaceShows {
+  bool slideshow;
+  double scale_x, scale_y;
+};
+class SurfaceLookup {
+ public:
+  virtual std::optional<SurfaceShows> Find(wl_surface* surface) const = 0;
+
+ protected:
+  ~SurfaceLookup() = default;
+};
+
+struct Output;  // one output and its layer surface
+
+// The saver's surfaces on the layer shell: one on the overlay layer of every output, over every
+// window and panel. One output shows the slideshow in its real pixels, mapped onto the output's
+// logical size by the viewporter; the others show one black pixel stretched over them. Outputs
+// that come later are covered too.
+class Outputs final : public OutputWatcher, public SurfaceLookup {
+ public:
+  struct Size {
+    int width = 0, height = 0;
+    bool operator==(const Size&) const = default;
+  };
+
+  explicit Outputs(Connection& connection);
+  ~Outputs();
+
+  // Covers every output; the slideshow goes on the one called `output_name`, or on the first
+  // one when that is empty. Throws std::runtime_error when there is no output of that name.
+  void Cover(const std::string& output_name);
+  // Once the slideshow's surface has its size: that size in pixels, against which
+  // SlideshowMoved compares from then on.
+  std::optional<Size> TakeSlideshow();
+  // Whether the slideshow went to another output, or its output changed its size, since then.
+  bool SlideshowMoved() const;
+  // Puts a frame of the slideshow's size on its output, damaging only the rows that changed.
+  // False while the compositor holds every buffer: call again once events came.
+  bool Show(const rt::RgbaImage& frame);
+
+  std::optional<SurfaceShows> Find(wl_surface* surface) const override;
+  void OutputAdded(std::uint32_t global) override;
+  void OutputRemoved(std::uint32_t global) override;
+  // The compositor gave an output's surface its logical size, or took it away.
+  void Configured(Output& output, std::uint32_t serial, std::uint32_t width, std::uint32_t height);
+  void Forget(Output& output);
+
+ private:
+  void CoverOutput(Output& output);
+  Output* Slideshow();
+
+  Connection& c_;
+  bool covering_ = false;                         // outputs get their surface as they come
+  std::vector<std::unique_ptr<Output>> outputs_;  // in the order the compositor announced them
+  std::string wanted_;                            // the output named for the slideshow
+  Output* slideshow_ = nullptr;
+  Output* shown_on_ = nullptr;  // where TakeSlideshow found it, and at what size
+  Size shown_size_;
+  BufferPool pool_{nullptr};          // the slideshow's, once the outputs are covered
+  std::unique_ptr<ShmBuffer> black_;  // one pixel, every black output's
+};
+
+}  // namespace rivo::wayland

@@ -338,8 +338,22 @@ TEST_F(Installer, PerMachineInstallIsRefusedAndWritesNothingForTheMachine) {
   active_.SetText(L"0");
   std::wstring product = PackageProperty(Files().msi, L"ProductCode");
   ASSERT_FALSE(product.empty());
-  std::wstring uninstall_key =
-      L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + product;
+  // The product's per-machine keys: its installed-apps entry and the installer's registration of
+  // it (under the product code with each group's hex digits reversed).
+  std::wstring hex;
+  for (wchar_t c : product) {
+    if (iswxdigit(c)) hex += c;
+  }
+  ASSERT_EQ(hex.size(), 32u);
+  std::wstring packed(hex.rbegin() + 24, hex.rend());
+  packed.append(hex.rbegin() + 20, hex.rbegin() + 24);
+  packed.append(hex.rbegin() + 16, hex.rbegin() + 20);
+  for (std::size_t i = 16; i < 32; i += 2) packed += {hex[i + 1], hex[i]};
+  const std::wstring machine_keys[] = {
+      L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + product,
+      L"Software\\Classes\\Installer\\Products\\" + packed,
+      L"Software\\Microsoft\\Windows\\CurrentVersion\\Installer\\UserData\\S-1-5-18\\Products\\" +
+          packed};
 
   EXPECT_EQ(RunMsiexec(L"/i " + Quoted(Files().msi) + L" ALLUSERS=1 /qn"),
             static_cast<DWORD>(ERROR_INSTALL_FAILURE));
@@ -347,12 +361,14 @@ TEST_F(Installer, PerMachineInstallIsRefusedAndWritesNothingForTheMachine) {
   EXPECT_TRUE(Products().empty());
   EXPECT_FALSE(FileExists(InstalledSaver()));
   ExpectChoiceKept(kOtherSaver, L"0");
-  HKEY key = nullptr;
-  for (REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
-    LONG status =
-        RegOpenKeyExW(HKEY_LOCAL_MACHINE, uninstall_key.c_str(), 0, KEY_READ | view, &key);
-    if (status == ERROR_SUCCESS) RegCloseKey(key);
-    EXPECT_EQ(status, ERROR_FILE_NOT_FOUND) << "an entry for all users in the installed-apps list";
+  for (const std::wstring& machine_key : machine_keys) {
+    for (REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+      HKEY key = nullptr;
+      LONG status =
+          RegOpenKeyExW(HKEY_LOCAL_MACHINE, machine_key.c_str(), 0, KEY_READ | view, &key);
+      if (status == ERROR_SUCCESS) RegCloseKey(key);
+      EXPECT_EQ(status, ERROR_FILE_NOT_FOUND) << testing::PrintToString(machine_key);
+    }
   }
   // The refusal tells why.
   std::wstring message = PackageQuery(

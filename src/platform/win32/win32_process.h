@@ -157,6 +157,7 @@ class Win32Process : public rt::Platform, public Services {
   int dpi_x_ = 0;  // the display's, asked for once
   int dpi_y_ = 0;
   int wakeups_ = 0;
+  bool asking_password_ = false;  // the password library's dialog is up
 };
 
 }  // namespace rivo::win32

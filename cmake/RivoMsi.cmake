@@ -1,5 +1,5 @@
 # rivo_add_msi(<target> OUTPUT <file.msi> VERSION <x.y.z> SAVER <rivo.scr>
-#              [FILE_VERSION <x.y.z>] DEPENDS <targets...>)
+#              ACTIONS <custom-action DLL> [FILE_VERSION <x.y.z>] DEPENDS <targets...>)
 #
 # Builds a Windows Installer package of rivo.scr from src/platform/win32/rivo.wxs with wixl, as
 # target <target>. The product and package codes are derived from the version: a package of the
@@ -10,6 +10,11 @@
 # msibuild also gives the package what wixl cannot write: rivo.scr's file version in the File
 # table (FILE_VERSION, the version in its VERSIONINFO; VERSION when not given), so that the
 # installer compares the program by its version (a versioned file has no hash).
+#
+# And the types of the rollback actions: wixl writes Execute="rollback" as an immediate action,
+# which would run during every successful install. The rollback actions of rivo.wxs (Undo...) are
+# made rollback actions of the custom-action DLL, in the user's context (type 1281: DLL in the Binary
+# table, in-script, rollback).
 #
 # Packages: wixl msitools (tools/install-deps windows).
 
@@ -22,7 +27,7 @@ if(NOT RIVO_WIXL OR NOT RIVO_MSIBUILD)
 endif()
 
 function(rivo_add_msi target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT;VERSION;SAVER;FILE_VERSION" "DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT;VERSION;SAVER;ACTIONS;FILE_VERSION" "DEPENDS")
   if(NOT arg_FILE_VERSION)
     set(arg_FILE_VERSION "${arg_VERSION}")
   endif()
@@ -44,6 +49,7 @@ function(rivo_add_msi target)
   add_custom_command(
     OUTPUT "${arg_OUTPUT}"
     COMMAND "${CMAKE_COMMAND}" -E copy "${arg_SAVER}" "${icon}" "${files}"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${arg_ACTIONS}" "${files}/rivo_actions.dll"
     COMMAND "${RIVO_WIXL}" --arch x64 -D Version=${arg_VERSION} -D ProductCode=${product_code}
             -o "${arg_OUTPUT}.part" "${source}"
     COMMAND "${RIVO_MSIBUILD}" "${arg_OUTPUT}.part" -s "Rivo screen saver" Rivo "x64;1033"
@@ -51,8 +57,9 @@ function(rivo_add_msi target)
     COMMAND "${RIVO_MSIBUILD}" "${arg_OUTPUT}.part"
             -q "UPDATE `File` SET `Version` = '${arg_FILE_VERSION}.0', `Language` = '1033' WHERE `File` = 'rivo.scr'"
             -q "DELETE FROM `MsiFileHash` WHERE `File_` = 'rivo.scr'"
+            -q "UPDATE `CustomAction` SET `Type` = 1281 WHERE `Action` = 'UndoChooseRivo' OR `Action` = 'UndoKeepChoice' OR `Action` = 'UndoForgetRivo'"
     COMMAND "${CMAKE_COMMAND}" -E rename "${arg_OUTPUT}.part" "${arg_OUTPUT}"
-    DEPENDS "${source}" "${icon}" "${arg_SAVER}" ${arg_DEPENDS}
+    DEPENDS "${source}" "${icon}" "${arg_SAVER}" "${arg_ACTIONS}" ${arg_DEPENDS}
     COMMENT "Building ${arg_OUTPUT} (version ${arg_VERSION})"
     WORKING_DIRECTORY "${files}"
     VERBATIM)

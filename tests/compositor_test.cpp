@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -446,6 +448,101 @@ TEST_F(CompositorTest, FramesComeInTheDecodersByteOrder) {
   };
   EXPECT_EQ(bytes(20, 20), (std::array<int, 4>{0x33, 0x22, 0x11, 255}));
   EXPECT_EQ(bytes(5, 5), (std::array<int, 4>{1, 2, 3, 255}));
+}
+
+TEST_F(CompositorTest, ALentTargetGetsItsPartOfTheFrameAndTheDamageCoversEveryChange) {
+  // A window that lends its memory may hold part of the frame only, in its own byte order and
+  // stride, and shows only what the compositor says it painted: the target must equal that part of
+  // a frame composed afresh, and every pixel that changed must lie inside the damage.
+  auto red = pictures.Make(PictureFormat::kJpeg, Pixels(20, 20, [](int x, int y) {
+                             return std::array{255, x * 10, y * 10, 255};
+                           }));
+  auto green = pictures.Make(PictureFormat::kJpeg, Pixels(20, 20, [](int x, int y) {
+                               return std::array{x * 5, 255, y * 5, 255};
+                             }));
+  auto ring = pictures.Make(PictureFormat::kGif, Pixels(10, 10, [](int x, int y) {
+                              bool edge = x == 0 || y == 0 || x == 9 || y == 9;
+                              return std::array{0, 0, 255, edge ? 255 : 0};
+                            }));
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::optional<PixelRect> damage;  // when the test knows it exactly, in the frame's pixels
+    bool other_memory = false;        // lent memory that holds something else
+  };
+  struct Lender {
+    const char* what;
+    PixelRect area;
+    PixelOrder order;
+  };
+  for (const Lender& lender : {Lender{"the whole frame", {0, 0, 40, 30}, PixelOrder::kRgba},
+                               Lender{"a part, swapped", {8, 6, 30, 24}, PixelOrder::kBgra}}) {
+    SCOPED_TRACE(lender.what);
+    form->SetBackColor(0);
+    form->SetWidth(40 * 15);
+    form->box.SetVisible(true);
+    form->box.SetPicture(red);
+    Place(form->box, 5, 5, 20, 20);
+    form->back.SetPicture(ring);
+    form->back.SetVisible(true);
+    Place(form->back, 0, 0, 0, 0);
+    PixelRect part = Intersect(lender.area, {0, 0, 40, 30});
+    const std::vector<Step> steps = {
+        {"first frame", [] {}, part},
+        {"the next slide in the same place", [&] { form->box.SetPicture(green); },
+         Intersect(PixelRect{5, 5, 25, 25}, part)},
+        {"the same frame into a buffer that held another", [] {}, part, true},
+        {"an image beside the box", [&] { Place(form->back, 28, 2, 10, 10); }, std::nullopt},
+        {"the image hidden again", [&] { form->back.SetVisible(false); }, std::nullopt},
+        {"the box moved", [&] { Place(form->box, 12, 8, 20, 20); }, std::nullopt},
+        {"another back colour", [&] { form->SetBackColor(0xFF0000); }, part},
+        {"the form narrower", [&] { form->SetWidth(30 * 15); }, std::nullopt},
+        {"the box hidden", [&] { form->box.SetVisible(false); }, std::nullopt},
+    };
+    // Four spare bytes at the end of each row, which nothing may write.
+    constexpr std::uint8_t kGuard = 0xA5;
+    const int width = part.Width(), height = part.Height();
+    const std::size_t stride = static_cast<std::size_t>(width) * 4 + 4;
+    std::vector<std::uint8_t> memory(stride * static_cast<std::size_t>(height), kGuard);
+    Compositor lent{pictures};
+    bool composed = false;
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      step.change();
+      if (step.other_memory) {
+        for (std::size_t i = 0; i < memory.size(); ++i) {
+          if (i % stride < static_cast<std::size_t>(width) * 4) memory[i] = 0x77;
+        }
+      }
+      std::vector<std::uint8_t> before = memory;
+      PixelRect drawn = lent.Plan(*form, 15, 15);
+      Compositor fresh{pictures};
+      const RgbaImage& expected = fresh.Compose(*form, 15, 15);
+      EXPECT_EQ(drawn, fresh.Drawn());
+      EXPECT_EQ(lent.Width(), expected.width);
+      PixelRect in_frame = Intersect(part, {0, 0, expected.width, expected.height});
+      PixelRect damage = lent.ComposeInto({memory.data(), width, height, stride, lender.order,
+                                           part.left, part.top, composed && !step.other_memory});
+      composed = true;
+      if (step.damage) {
+        EXPECT_EQ(damage, Intersect(*step.damage, in_frame));
+      }
+      for (int y = part.top; y < part.bottom; ++y) {
+        const std::uint8_t* row = memory.data() + static_cast<std::size_t>(y - part.top) * stride;
+        ASSERT_EQ(row[width * 4], kGuard) << "row " << y;
+        for (int x = part.left; x < in_frame.right; ++x) {
+          const std::uint8_t* p = row + (x - part.left) * 4;
+          Colour got = lender.order == PixelOrder::kRgba ? Colour{p[0], p[1], p[2]}
+                                                         : Colour{p[2], p[1], p[0]};
+          ASSERT_EQ(got, At(expected, x, y)) << x << "," << y;
+          bool changed = std::memcmp(p, before.data() + (p - memory.data()), 4) != 0;
+          bool damaged =
+              x >= damage.left && x < damage.right && y >= damage.top && y < damage.bottom;
+          ASSERT_TRUE(!changed || damaged) << x << "," << y;
+        }
+      }
+    }
+  }
 }
 
 TEST(Resample, FlatStaysExactlyFlatAndTheSameSizeChangesNothing) {

@@ -282,13 +282,18 @@ TEST(SharedColours, GreyVisualsGetGreyLevels) {
   }
 }
 
-// A direct-colour colormap: each channel of a pixel picks a cell of that channel's own map.
+// A direct-colour colormap: each channel of a pixel picks a cell of that channel's own map. With
+// `full`, other programs hold every cell as they found it: nothing more is given, only read.
 class FakeDirectColormap {
  public:
   ColourSource Source() {
-    return {[this](Colour c) { return Share(c); }, [](std::vector<Cell>&) {}};
+    return {[this](Colour c) { return Share(c); },
+            [this](std::vector<Cell>& cells) {
+              for (Cell& cell : cells) cell.colour = Show(cell.pixel);
+            }};
   }
   std::optional<Cell> Share(Colour wanted) {
+    if (full) return std::nullopt;
     std::uint32_t pixel =
         Take(red, wanted.r) << 16 | Take(green, wanted.g) << 8 | Take(blue, wanted.b);
     return Cell{pixel, wanted};
@@ -297,6 +302,7 @@ class FakeDirectColormap {
     return {red.at(p >> 16), green.at((p >> 8) & 0xff), blue.at(p & 0xff)};
   }
   std::vector<std::uint8_t> red, green, blue;
+  bool full = false;
 
  private:
   static std::uint32_t Take(std::vector<std::uint8_t>& cells, std::uint8_t v) {
@@ -318,6 +324,27 @@ TEST(SharedColours, DirectColourTakesARampForEachChannel) {
   for (Colour colour : kColours) {
     ExpectNear(MeanOfBlock(*map, colour, [&](std::uint32_t p) { return colormap.Show(p); }), colour,
                2);
+  }
+}
+
+TEST(SharedColours, AFullDirectColormapGivesEachChannelTheNearestCellsItHolds) {
+  // Every cell held by another program. Green runs against red, so that a cell near in all three
+  // channels at once is far in one of them: each channel has to be looked up on its own.
+  FakeDirectColormap colormap;
+  for (int i = 0; i < 256; ++i) {
+    colormap.red.push_back(LevelValue(i & 7, 8));
+    colormap.green.push_back(LevelValue(7 - (i & 7), 8));
+    colormap.blue.push_back(LevelValue(i >> 6, 4));
+  }
+  colormap.full = true;
+  std::string why;
+  auto map = MapForVisual({VisualClass::kDirectColor, 256, 0xff0000, 0xff00, 0xff},
+                          colormap.Source(), why);
+  ASSERT_TRUE(map) << why;
+  for (Colour colour : kColours) {
+    // Within half a step of the coarsest channel, blue's 85.
+    ExpectNear(MeanOfBlock(*map, colour, [&](std::uint32_t p) { return colormap.Show(p); }), colour,
+               42);
   }
 }
 

@@ -7,8 +7,12 @@
 #include <msidefs.h>
 #include <psapi.h>
 
+#include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "package.h"
@@ -74,6 +78,13 @@ class Installer : public SaverTest {
   static DWORD Uninstall(const std::wstring& msi) {
     return RunMsiexec(L"/x " + Quoted(msi) + L" /qn");
   }
+  // The same, with the failing package's late action armed.
+  static DWORD InstallFailingLate() {
+    return RunMsiexec(L"/i " + Quoted(Files().failing_msi) + L" /qn FAILLATE=1");
+  }
+  static DWORD UninstallFailingLate() {
+    return RunMsiexec(L"/x " + Quoted(Files().failing_msi) + L" /qn FAILLATE=1");
+  }
   std::vector<std::wstring> Products() const { return InstalledProducts(upgrade_code_); }
   static std::wstring InstalledSaver() { return rivo::e2e::InstalledSaver(); }
 
@@ -100,6 +111,21 @@ class Installer : public SaverTest {
                         const std::optional<std::wstring>& active) const {
     EXPECT_EQ(saver_.Text(), saver);
     EXPECT_EQ(active_.Text(), active);
+  }
+  // Both values, present or not, as the registry holds them: type and text.
+  struct Choice {
+    DWORD saver_type;
+    std::optional<std::wstring> saver;
+    DWORD active_type;
+    std::optional<std::wstring> active;
+    bool operator==(const Choice&) const = default;
+    friend void PrintTo(const Choice& c, std::ostream* os) {
+      *os << "SCRNSAVE.EXE " << c.saver_type << " " << testing::PrintToString(c.saver)
+          << ", ScreenSaveActive " << c.active_type << " " << testing::PrintToString(c.active);
+    }
+  };
+  Choice CurrentChoice() const {
+    return {saver_.Type(), saver_.Text(), active_.Type(), active_.Text()};
   }
   // One entry in the installed-apps list: Rivo, with the icon and rivo.scr's own version.
   void ExpectOneProduct(const std::wstring& version) const {
@@ -136,6 +162,35 @@ TEST_F(Installer, PackageNeedsNoAdministratorAndIsFor64BitWindowsOnly) {
 TEST_F(Installer, ProgramCarriesItsFileVersionInThePackage) {
   EXPECT_EQ(PackageQuery(Files().msi, L"SELECT `Version` FROM `File` WHERE `File` = 'rivo.scr'"),
             FileVersion(Files().saver) + L".0");
+}
+
+// The installed program carries neither a symbol table nor debug sections: no more to download
+// and map than it runs.
+TEST_F(Installer, InstalledProgramCarriesNoSymbols) {
+  ASSERT_EQ(Install(Files().msi), kSuccess);
+  auto bytes = FileBytes(InstalledSaver());
+  ASSERT_TRUE(bytes.has_value());
+  ASSERT_GT(bytes->size(), sizeof(IMAGE_DOS_HEADER));
+  IMAGE_DOS_HEADER dos;
+  std::memcpy(&dos, bytes->data(), sizeof(dos));
+  ASSERT_LE(static_cast<std::size_t>(dos.e_lfanew) + sizeof(IMAGE_NT_HEADERS), bytes->size());
+  IMAGE_NT_HEADERS nt;
+  std::memcpy(&nt, bytes->data() + dos.e_lfanew, sizeof(nt));
+  ASSERT_EQ(nt.Signature, static_cast<DWORD>(IMAGE_NT_SIGNATURE));
+  EXPECT_EQ(nt.FileHeader.NumberOfSymbols, 0u);
+  EXPECT_EQ(nt.FileHeader.PointerToSymbolTable, 0u);
+  std::size_t sections = static_cast<std::size_t>(dos.e_lfanew) +
+                         offsetof(IMAGE_NT_HEADERS, OptionalHeader) +
+                         nt.FileHeader.SizeOfOptionalHeader;
+  for (WORD i = 0; i < nt.FileHeader.NumberOfSections; ++i) {
+    IMAGE_SECTION_HEADER section;
+    ASSERT_LE(sections + (i + 1) * sizeof(section), bytes->size());
+    std::memcpy(&section, bytes->data() + sections + i * sizeof(section), sizeof(section));
+    std::string name(reinterpret_cast<const char*>(section.Name),
+                     strnlen(reinterpret_cast<const char*>(section.Name), IMAGE_SIZEOF_SHORT_NAME));
+    // Long names ("/4") live in the symbol table's strings: only debug sections have them here.
+    EXPECT_TRUE(name.rfind(".debug", 0) != 0 && name.rfind('/', 0) != 0) << name;
+  }
 }
 
 TEST_F(Installer, FirstInstallWithNoSaverSetMakesRivoTheScreenSaver) {
@@ -222,6 +277,199 @@ TEST_F(Installer, OlderVersionOverNewerIsRefusedAndLeavesTheNewer) {
   ExpectOneProduct(FileVersion(Files().saver));
   ExpectBuiltSaverInstalled();
   ExpectRivoIsTheScreenSaver();
+}
+
+// What the user had chosen before an installation that fails late; "no value" is a choice too.
+struct ChoiceBefore {
+  const char* name;
+  std::optional<std::wstring> saver;
+  std::optional<std::wstring> active;
+  friend void PrintTo(const ChoiceBefore& c, std::ostream* os) { *os << c.name; }
+};
+
+class FailedLateInstall : public Installer, public testing::WithParamInterface<ChoiceBefore> {};
+
+TEST_P(FailedLateInstall, LeavesTheChoiceExactlyAsItWas) {
+  const ChoiceBefore& before = GetParam();
+  for (auto [value, text] :
+       {std::pair{&saver_, before.saver}, std::pair{&active_, before.active}}) {
+    if (text) {
+      value->SetText(*text);
+    } else {
+      value->Remove();
+    }
+  }
+  Choice expected = CurrentChoice();
+
+  EXPECT_NE(InstallFailingLate(), kSuccess);
+
+  EXPECT_TRUE(Products().empty());
+  EXPECT_FALSE(FileExists(InstalledSaver()));
+  EXPECT_EQ(CurrentChoice(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Before, FailedLateInstall,
+                         testing::Values(ChoiceBefore{"AnotherSaverInactive", kOtherSaver, L"0"},
+                                         ChoiceBefore{"AnotherSaverNoActiveValue", kOtherSaver,
+                                                      std::nullopt},
+                                         ChoiceBefore{"NoValues", std::nullopt, std::nullopt}),
+                         ParamName());
+
+TEST_F(Installer, FailedLateUninstallLeavesTheChoiceExactlyAsItWas) {
+  ASSERT_EQ(Install(Files().failing_msi), kSuccess) << "the late action fails only when armed";
+  ExpectRivoIsTheScreenSaver();
+  // Rivo chosen but switched off since: the rollback must bring back this, not a new choice.
+  active_.SetText(L"0");
+  Choice expected = CurrentChoice();
+
+  EXPECT_NE(UninstallFailingLate(), kSuccess);
+
+  // The program is back. (Wine's rollback does not register the product again, so the
+  // installed-apps list is not asked here.)
+  EXPECT_TRUE(FileExists(InstalledSaver()));
+  EXPECT_EQ(CurrentChoice(), expected);
+  // Registered again where the rollback did not, so that the clean-up removes the program.
+  if (Products().empty()) Install(Files().failing_msi);
+}
+
+TEST_F(Installer, PerMachineInstallIsRefusedAndWritesNothingForTheMachine) {
+  ASSERT_FALSE(FileExists(InstalledSaver())) << "a program left from before";
+  saver_.SetText(kOtherSaver);
+  active_.SetText(L"0");
+  std::wstring product = PackageProperty(Files().msi, L"ProductCode");
+  ASSERT_FALSE(product.empty());
+  // The product's per-machine keys: its installed-apps entry and the installer's registration of
+  // it (under the product code with each group's hex digits reversed).
+  std::wstring hex;
+  for (wchar_t c : product) {
+    if (iswxdigit(c)) hex += c;
+  }
+  ASSERT_EQ(hex.size(), 32u);
+  std::wstring packed(hex.rbegin() + 24, hex.rend());
+  packed.append(hex.rbegin() + 20, hex.rbegin() + 24);
+  packed.append(hex.rbegin() + 16, hex.rbegin() + 20);
+  for (std::size_t i = 16; i < 32; i += 2) packed += {hex[i + 1], hex[i]};
+  const std::wstring machine_keys[] = {
+      L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + product,
+      L"Software\\Classes\\Installer\\Products\\" + packed,
+      L"Software\\Microsoft\\Windows\\CurrentVersion\\Installer\\UserData\\S-1-5-18\\Products\\" +
+          packed};
+
+  EXPECT_EQ(RunMsiexec(L"/i " + Quoted(Files().msi) + L" ALLUSERS=1 /qn"),
+            static_cast<DWORD>(ERROR_INSTALL_FAILURE));
+
+  EXPECT_TRUE(Products().empty());
+  EXPECT_FALSE(FileExists(InstalledSaver()));
+  ExpectChoiceKept(kOtherSaver, L"0");
+  for (const std::wstring& machine_key : machine_keys) {
+    for (REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+      HKEY key = nullptr;
+      LONG status =
+          RegOpenKeyExW(HKEY_LOCAL_MACHINE, machine_key.c_str(), 0, KEY_READ | view, &key);
+      if (status == ERROR_SUCCESS) RegCloseKey(key);
+      EXPECT_EQ(status, ERROR_FILE_NOT_FOUND) << testing::PrintToString(machine_key);
+    }
+  }
+  // The refusal tells why.
+  std::wstring message = PackageQuery(
+      Files().msi,
+      L"SELECT `Description` FROM `LaunchCondition` WHERE `Condition` = 'NOT ALLUSERS'");
+  EXPECT_NE(message.find(L"current user"), std::wstring::npos) << testing::PrintToString(message);
+
+  // Without it, the same package installs for the user.
+  ASSERT_EQ(Install(Files().msi), kSuccess);
+  ExpectOneProduct(FileVersion(Files().saver));
+}
+
+// Every custom action is a function of the package's own DLL or sets a property: none starts a
+// program (no console window, nothing a registry-editing policy or a security tool stops), and
+// only deferred actions may leave the user's context (the rest impersonate).
+TEST_F(Installer, CustomActionsRunNoProgram) {
+  constexpr int kBaseType = 0x07, kDll = 1, kTextData = 3;
+  constexpr int kInScript = 0x400, kNoImpersonate = 0x800;
+  auto actions = PackageRows(Files().msi, L"SELECT `Action`, `Type`, `Source` FROM `CustomAction`");
+  ASSERT_FALSE(actions.empty());
+  for (const auto& action : actions) {
+    SCOPED_TRACE(testing::PrintToString(action[0]));
+    int type = std::stoi(action[1]);
+    EXPECT_TRUE((type & kBaseType) == kDll || (type & kBaseType) == kTextData) << "type " << type;
+    if ((type & kBaseType) == kDll) {
+      EXPECT_FALSE(PackageQuery(Files().msi,
+                                L"SELECT `Name` FROM `Binary` WHERE `Name` = '" + action[2] + L"'")
+                       .empty())
+          << "a DLL that is not the package's own";
+    }
+    if (!(type & kInScript)) {
+      EXPECT_EQ(type & kNoImpersonate, 0) << "type " << type;
+    }
+  }
+}
+
+// Listens, on a thread of its own, for the broadcast that tells the session's windows that the
+// screen-saver setting changed.
+class SettingChangeListener {
+ public:
+  SettingChangeListener() {
+    thread_ = std::thread([this] { Run(); });
+    WaitUntil([this] { return window_.load() != nullptr; }, kStartMs);
+  }
+  ~SettingChangeListener() {
+    if (HWND window = window_.load()) PostMessageW(window, WM_CLOSE, 0, 0);
+    thread_.join();
+  }
+  SettingChangeListener(const SettingChangeListener&) = delete;
+  SettingChangeListener& operator=(const SettingChangeListener&) = delete;
+
+  bool ready() const { return window_.load() != nullptr; }
+  int heard() const { return heard_.load(); }
+  void Forget() { heard_ = 0; }
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    auto* self = reinterpret_cast<SettingChangeListener*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == WM_SETTINGCHANGE && w == SPI_SETSCREENSAVEACTIVE && self != nullptr) {
+      ++self->heard_;
+    }
+    if (message == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcW(window, message, w, l);
+  }
+  void Run() {
+    WNDCLASSW window_class{};
+    window_class.lpfnWndProc = Procedure;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.lpszClassName = L"RivoSettingChangeListener";
+    RegisterClassW(&window_class);
+    // A top-level window, not a message-only one: broadcasts reach only top-level windows.
+    HWND window = CreateWindowExW(0, window_class.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                  nullptr, window_class.hInstance, nullptr);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    window_ = window;
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    window_ = nullptr;
+  }
+
+  std::thread thread_;
+  std::atomic<HWND> window_{nullptr};
+  std::atomic<int> heard_{0};
+};
+
+TEST_F(Installer, SessionIsToldWhenTheChoiceChanges) {
+  saver_.SetText(kOtherSaver);
+  active_.SetText(L"0");
+  SettingChangeListener listener;
+  ASSERT_TRUE(listener.ready());
+
+  ASSERT_EQ(Install(Files().msi), kSuccess);
+  ExpectRivoIsTheScreenSaver();
+  EXPECT_TRUE(WaitUntil([&] { return listener.heard() > 0; }, kSettleMs))
+      << "no WM_SETTINGCHANGE for the screen saver after the install";
+
+  listener.Forget();
+  ASSERT_EQ(Uninstall(Files().msi), kSuccess);
+  EXPECT_FALSE(saver_.Exists());
+  EXPECT_TRUE(WaitUntil([&] { return listener.heard() > 0; }, kSettleMs))
+      << "no WM_SETTINGCHANGE for the screen saver after the uninstall";
 }
 
 // How SCRNSAVE.EXE may name the installed Rivo by the time it is removed: as the installer wrote

@@ -2,7 +2,7 @@
 // Windows) and checks the result from outside, as a user and the system see it.
 //
 //   rivo_installer_test.exe --rivo-scr=<rivo.scr> --msi=<rivo.msi> --older-msi=<older .msi>
-//                           [GoogleTest options]
+//                           --failing-msi=<.msi that fails late> [GoogleTest options]
 #include <windows.h>
 
 #include <cstring>
@@ -25,8 +25,10 @@ int main(int argc, char** argv) {
   const struct {
     const char* option;
     std::wstring* path;
-  } options[] = {
-      {"--rivo-scr=", &files.saver}, {"--msi=", &files.msi}, {"--older-msi=", &files.older_msi}};
+  } options[] = {{"--rivo-scr=", &files.saver},
+                 {"--msi=", &files.msi},
+                 {"--older-msi=", &files.older_msi},
+                 {"--failing-msi=", &files.failing_msi}};
   for (int i = 1; i < argc; ++i) {
     for (const auto& o : options) {
       std::size_t length = std::strlen(o.option);

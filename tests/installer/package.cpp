@@ -77,6 +77,34 @@ std::wstring PackageQuery(const std::wstring& msi, const std::wstring& query) {
   return value;
 }
 
+std::vector<std::vector<std::wstring>> PackageRows(const std::wstring& msi,
+                                                   const std::wstring& query) {
+  std::vector<std::vector<std::wstring>> rows;
+  Handle database, view;
+  if (MsiOpenDatabaseW(msi.c_str(), MSIDBOPEN_READONLY, database.Out()) != ERROR_SUCCESS ||
+      MsiDatabaseOpenViewW(database.get(), query.c_str(), view.Out()) != ERROR_SUCCESS ||
+      MsiViewExecute(view.get(), 0) != ERROR_SUCCESS) {
+    throw std::runtime_error("the package could not be queried");
+  }
+  for (;;) {
+    Handle record;
+    if (MsiViewFetch(view.get(), record.Out()) != ERROR_SUCCESS) break;
+    std::vector<std::wstring>& row = rows.emplace_back();
+    UINT fields = MsiRecordGetFieldCount(record.get());
+    for (UINT field = 1; field <= fields; ++field) {
+      DWORD size = 0;
+      wchar_t none[1] = L"";
+      MsiRecordGetStringW(record.get(), field, none, &size);
+      std::wstring value(size + 1, L'\0');
+      size = static_cast<DWORD>(value.size());
+      MsiRecordGetStringW(record.get(), field, value.data(), &size);
+      value.resize(size);
+      row.push_back(value);
+    }
+  }
+  return rows;
+}
+
 std::wstring PackageSummaryText(const std::wstring& msi, UINT field) {
   Handle summary;
   if (MsiGetSummaryInformationW(0, msi.c_str(), 0, summary.Out()) != ERROR_SUCCESS) return L"";

@@ -15,6 +15,9 @@ struct TestFiles {
   std::wstring saver;      // the built rivo.scr
   std::wstring msi;        // the built rivo.msi
   std::wstring older_msi;  // the same package at a lower version, holding another rivo.scr
+  // rivo.msi with one more deferred action, late in the script, that fails where the property
+  // FAILLATE is set: the install or the uninstall fails after everything of Rivo's has run.
+  std::wstring failing_msi;
 };
 TestFiles& Files();
 
@@ -25,6 +28,9 @@ DWORD RunMsiexec(const std::wstring& arguments);
 std::wstring PackageProperty(const std::wstring& msi, const wchar_t* name);
 // The first field of the first row a query of the package's tables gives; empty when none.
 std::wstring PackageQuery(const std::wstring& msi, const std::wstring& query);
+// Every row a query gives, each field as text (numbers in decimal, null fields empty).
+std::vector<std::vector<std::wstring>> PackageRows(const std::wstring& msi,
+                                                   const std::wstring& query);
 // A field of the package's summary information, e.g. PID_TEMPLATE (text) or PID_WORDCOUNT.
 std::wstring PackageSummaryText(const std::wstring& msi, UINT field);
 int PackageSummaryNumber(const std::wstring& msi, UINT field);

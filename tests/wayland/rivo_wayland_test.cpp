@@ -222,8 +222,11 @@ class RivoOnWayland : public ::testing::Test {
     return rivo;
   }
 
-  // The tests' virtual pointer, over the fixture's outputs.
+  // Pointer input over the fixture's outputs: the tests' virtual pointer on sway, the fake input
+  // on KWin. The steps are the virtual pointer's, in the layout's coordinates.
   Ran Pointer(const std::string& steps) {
+    if (!compositor_.IsSway())
+      return compositor_.OwnClient(std::string(RIVO_FAKE_INPUT) + " " + steps);
     return compositor_.Client(std::string(RIVO_VIRTUAL_POINTER) + " " +
                               std::to_string(kLayoutWidth) + " " + std::to_string(kLayoutHeight) +
                               " " + steps);
@@ -351,7 +354,6 @@ TEST_P(Input, EndsItOnlyOverThePicture) {
 INSTANTIATE_TEST_SUITE_P(
     Wayland, Input,
     ::testing::Values(InputCase{"AClickOverThePicture", "to 512 384 sleep 300 click", true},
-                      InputCase{"AMoveOverThePicture", "to 500 380 sleep 300 to 540 420", true},
                       InputCase{"MovesOverABlackOutput",
                                 "to 1300 200 sleep 300 to 1500 400 sleep 300 to 1200 500", false},
                       InputCase{"AClickOverABlackOutput",
@@ -519,6 +521,13 @@ TEST_P(OnEachHost, AKeyEndsIt) {
   auto rivo = StartShowing();
   Ran key = compositor_.Key();
   ASSERT_EQ(key.status, 0) << key.output;
+  EXPECT_EQ(rivo->WaitForExit(5s), 0) << rivo->Errors();
+}
+
+TEST_P(OnEachHost, AMoveOverThePictureEndsIt) {
+  auto rivo = StartShowing();
+  Ran move = Pointer("to 500 380 sleep 300 to 540 420");
+  ASSERT_EQ(move.status, 0) << move.output;
   EXPECT_EQ(rivo->WaitForExit(5s), 0) << rivo->Errors();
 }
 

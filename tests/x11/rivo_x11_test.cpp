@@ -162,6 +162,26 @@ TEST(RivoOnALargeScreen, FillsTheMarginsAndPutsBackAnUncoveredPart) {
   }
 }
 
+// A part uncovered away from the window's top-left corner is put back, and only the uncovering
+// puts it back: the interval is long, so the slideshow draws nothing new meanwhile.
+TEST_F(RivoOnX, APartUncoveredAwayFromTheCornerIsPutBack) {
+  ::Window host = screen_->MakeWindow(900, 650);
+  auto rivo = Start({"--window-id", Hex(host), "--no-logo", "--duration", "60"});
+  rt::RgbaImage expected = ComposedFrame(900, 650);
+  ASSERT_EQ(WaitForPixels(X(), host, expected, kPatience), 0) << rivo->Errors();
+  unsigned long white = WhitePixel(X(), DefaultScreen(X()));
+  ::Window cover = XCreateSimpleWindow(X(), screen_->Root(), 300, 200, 250, 180, 0, white, white);
+  XMapWindow(X(), cover);
+  XSync(X(), False);
+  ASSERT_TRUE(
+      WaitUntil([&] { return DifferingPixels(WindowPixels(X(), host), expected) > 0; }, kPatience));
+  XDestroyWindow(X(), cover);
+  XSync(X(), False);
+  EXPECT_EQ(WaitForPixels(X(), host, expected, 10s), 0) << rivo->Errors();
+  XDestroyWindow(X(), host);
+  XSync(X(), False);
+}
+
 // --- Following the window ---
 
 TEST_F(RivoOnX, AResizeLaysTheSlideshowOutAgainAcrossThePreviewThreshold) {

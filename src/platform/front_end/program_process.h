@@ -15,15 +15,19 @@ namespace rivo::front_end {
 // options over its settings file), the error that ends the program is said on standard error,
 // and a modal form runs on the back end's own loop.
 //
-// A back end derives from it and writes Connect, OpenHost (which calls UseSettings) and
-// RunUntilEndedOrResized of BackEnd, and what desktop::Process leaves to the platform:
-// CommandLine, Screen, GetCursorPos and the hooks.
+// It runs the one event loop of every back end: a poll over the display's descriptor and the
+// signals' that wakes when the runtime's next timer is due. A back end derives from it and writes
+// Connect and OpenHost (which calls UseSettings) of BackEnd, the loop's hooks, and what
+// desktop::Process leaves to the platform: CommandLine, Screen, GetCursorPos and its hooks.
 class ProgramProcess : public desktop::Process, public BackEnd {
  public:
   // --- BackEnd ---
   rt::Platform& Platform() override { return *this; }
   Services& Sys() override { return *this; }
-  void Attach(rt::Runtime& runtime) override { desktop::Process::Attach(runtime); }
+  void Attach(rt::Runtime& runtime) override;
+  // Each round: the posted messages, the host's changes, the due timers and the stale frame
+  // shown; then it sleeps. An error of the display (std::runtime_error) ends the program.
+  RunOutcome RunUntilEndedOrResized() final;
   void Detach() override { desktop::Process::Detach(); }
   int ExitCode() const override { return desktop::Process::ExitCode(); }
 
@@ -38,10 +42,33 @@ class ProgramProcess : public desktop::Process, public BackEnd {
   void RunModalLoop(rt::Form& form) override;
 
  protected:
-  void UseSettings(ProgramSettings& settings) { settings_ = &settings; }
+  // The settings of the runs, and the descriptor the loop also wakes for.
+  void UseSettings(ProgramSettings& settings, int signal_fd) {
+    settings_ = &settings;
+    signal_fd_ = signal_fd;
+  }
+  void FrameStale(rt::Form&) override { stale_ = true; }
+  // Whether the active form's frame changed since it was last shown.
+  bool FrameChanged() const { return stale_; }
+
+  // --- The event loop's hooks ---
+  virtual int DisplayFd() const = 0;
+  // Before the loop sleeps: sends what is queued. True when events wait already, so that it
+  // does not sleep.
+  virtual bool BeforeSleep() = 0;
+  // After it woke (`revents`: the display descriptor's, as poll gave them): takes what came and
+  // turns it into the runtime's calls.
+  virtual void AfterWake(short revents) = 0;
+  // After the posted messages, while the run goes on: how the host's changes end the run, if
+  // they do.
+  virtual std::optional<RunOutcome> HostChanged() = 0;
+  // Puts the active form's frame on the display; false to be asked again after the next events.
+  virtual bool ShowFrame(rt::Form& form, const rt::RgbaImage& frame) = 0;
 
  private:
   ProgramSettings* settings_ = nullptr;
+  int signal_fd_ = -1;
+  bool stale_ = false;  // a shown form's frame changed since it was last shown
 };
 
 }  // namespace rivo::front_end

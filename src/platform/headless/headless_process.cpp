@@ -1,6 +1,8 @@
 #include "platform/headless/headless_process.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/runtime/forms/form.h"
@@ -17,6 +19,21 @@ std::string Quote(const char* s) {
 }
 std::string Num(std::int64_t v) {
   return std::to_string(v);
+}
+
+// Far more than any run records. A program that loops without end (a cursor count that never
+// settles, an error raised again and again) ends here at once, with a message, rather than growing
+// its record until the machine runs out of memory.
+constexpr std::size_t kMostRecorded = 100000;
+
+template <typename Record>
+void AddBounded(std::vector<Record>& record, Record entry, const char* what) {
+  if (record.size() >= kMostRecorded) {
+    std::fprintf(stderr, "headless desktop: %zu %s recorded, a loop that never ends\n",
+                 record.size(), what);
+    std::abort();
+  }
+  record.push_back(std::move(entry));
 }
 
 }  // namespace
@@ -48,7 +65,7 @@ std::vector<std::string> HeadlessProcess::CallNames() const {
 }
 
 void HeadlessProcess::Record(std::string call) {
-  calls_.push_back(std::move(call));
+  AddBounded(calls_, std::move(call), "calls");
 }
 
 // --- Input ---
@@ -166,7 +183,8 @@ void HeadlessProcess::WriteSetting(std::string_view app, std::string_view sectio
 }
 
 void HeadlessProcess::ShowError(const rt::RuntimeError& error) {
-  errors_.push_back({error.Number(), error.what(), ScheduledTimer().has_value()});
+  AddBounded(errors_, ShownError{error.Number(), error.what(), ScheduledTimer().has_value()},
+             "errors");
 }
 
 void HeadlessProcess::Present(rt::Form& form) {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "platform/front_end/program.h"
-#include "platform/x11/x11_process.h"
+#include "platform/x11/x11_back_end.h"
 #ifdef RIVO_WAYLAND
-#include "platform/wayland/wayland_program.h"
+#include "platform/wayland/wayland_back_end.h"
 #endif
 
 namespace {
@@ -17,10 +17,10 @@ namespace {
 std::unique_ptr<rivo::front_end::BackEnd> BackEndFor(const rivo::front_end::Options& options,
                                                      [[maybe_unused]] std::string& why) {
   if (options.target != rivo::front_end::Target::kOverlay) {
-    return std::make_unique<rivo::x11::X11Process>();
+    return std::make_unique<rivo::x11::X11BackEnd>();
   }
 #ifdef RIVO_WAYLAND
-  return std::make_unique<rivo::wayland::WaylandProgram>();
+  return std::make_unique<rivo::wayland::WaylandBackEnd>();
 #else
   why = "this rivo was built without its Wayland back end: --overlay is not available";
   return nullptr;

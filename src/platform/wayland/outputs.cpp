@@ -7,6 +7,8 @@
 namespace rivo::wayland {
 
 struct Output {
+  Output(Outputs* all, std::uint32_t id, wl_output* bound)
+      : outputs(all), global(id), output(bound) {}
   Outputs* outputs;
   std::uint32_t global;
   wl_output* output;
@@ -79,7 +81,7 @@ Outputs::~Outputs() = default;
 
 void Outputs::OutputAdded(std::uint32_t global) {
   auto* bound = wl_registry_bind(c_.registry, global, &wl_output_interface, 2);
-  auto& o = *outputs_.emplace_back(new Output{this, global, static_cast<wl_output*>(bound)});
+  auto& o = *outputs_.emplace_back(new Output(this, global, static_cast<wl_output*>(bound)));
   wl_output_add_listener(o.output, &kOutputListener, &o);
   if (c_.xdg_outputs) {
     o.xdg = zxdg_output_manager_v1_get_xdg_output(c_.xdg_outputs, o.output);

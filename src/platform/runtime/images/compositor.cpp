@@ -32,17 +32,24 @@ Compositor::PxRect Compositor::ToPixels(double left, double top, double width,
 
 const RgbaImage& Compositor::Compose(const Form& form, float twips_per_pixel_x,
                                      float twips_per_pixel_y) {
+  Plan(form, twips_per_pixel_x, twips_per_pixel_y);
+  bool holds_last = owned_last_ && frame_.width == Width() && frame_.height == Height();
+  frame_.Resize(Width(), Height());
+  ComposeInto({frame_.pixels.data(), frame_.width, frame_.height, frame_.Stride(), order_, 0, 0,
+               holds_last});
+  owned_last_ = true;
+  return frame_;
+}
+
+PixelRect Compositor::Plan(const Form& form, float twips_per_pixel_x, float twips_per_pixel_y) {
   twips_per_pixel_x_ = twips_per_pixel_x;
   twips_per_pixel_y_ = twips_per_pixel_y;
   PxRect whole = ToPixels(0, 0, form.ClientWidth(), form.ClientHeight());
-  bool resized =
-      frame_.width != std::max(whole.right, 0) || frame_.height != std::max(whole.bottom, 0);
-  frame_.Resize(std::max(whole.right, 0), std::max(whole.bottom, 0));
-  whole = {0, 0, frame_.width, frame_.height};
-
+  whole_ = {0, 0, std::max(whole.right, 0), std::max(whole.bottom, 0)};
+  back_ = BackColorRgb(form.BackColor());
   layers_.clear();
-  Collect(form.Children(), 0, 0, whole);
-  PxRect cover = HideCovered();
+  Collect(form.Children(), 0, 0, whole_);
+  cover_ = HideCovered();
   drawn_ = {};
   for (const Layer& layer : layers_) {
     if (layer.hidden) continue;
@@ -53,12 +60,21 @@ const RgbaImage& Compositor::Compose(const Form& form, float twips_per_pixel_x,
             : PixelRect{std::min(drawn_.left, area.left), std::min(drawn_.top, area.top),
                         std::max(drawn_.right, area.right), std::max(drawn_.bottom, area.bottom)};
   }
-  PaintBackground(whole, cover, BackColorRgb(form.BackColor()), resized);
+  return drawn_;
+}
+
+PixelRect Compositor::ComposeInto(const ComposeTarget& target) {
+  owned_last_ = false;
+  target_ = &target;
+  PixelRect area = Intersect(target.Area(), {whole_.left, whole_.top, whole_.right, whole_.bottom});
+  bool painted_background = PaintBackground(cover_, target.holds_last);
   KeepPictures();
   DrawLayers();
+  target_ = nullptr;
   // A full-size picture decoded only to make a stretched copy is let go again at once.
   pictures_.EndComposition();
-  return frame_;
+  damage_ = painted_background ? area : Intersect(drawn_, area);
+  return damage_;
 }
 
 // A layer is left out when a single opaque layer in front of it covers it entirely. The largest
@@ -77,27 +93,32 @@ Compositor::PxRect Compositor::HideCovered() {
 }
 
 // What lies around the cover needs painting only when it may hold something else than the
-// background: the last frame drew there, or had another size, cover or background colour. A
-// slide change thus repaints the picture and leaves the black margins around it alone.
-void Compositor::PaintBackground(const PxRect& whole, const PxRect& cover, std::uint32_t back,
-                                 bool resized) {
+// background: the target's last frame drew there, or had another size, cover or background
+// colour, or the target is other memory. A slide change thus repaints the picture and leaves the
+// black margins around it alone. True when it painted.
+bool Compositor::PaintBackground(const PxRect& cover, bool holds_last) {
+  PixelRect part =
+      Intersect(target_->Area(), {whole_.left, whole_.top, whole_.right, whole_.bottom});
+  PxRect area{part.left, part.top, part.right, part.bottom};
   bool all_inside_cover = true;
   for (const Layer& layer : layers_) {
     if (!layer.hidden && !cover.Contains(layer.area)) all_inside_cover = false;
   }
-  bool background_intact =
-      background_.intact && !resized && background_.cover == cover && background_.rgb == back;
+  bool background_intact = holds_last && background_.intact && background_.whole == whole_ &&
+                           background_.area == area && background_.cover == cover &&
+                           background_.rgb == back_;
   if (!background_intact) {
     if (cover.Empty()) {
-      Fill(whole, back);
+      Fill(area, back_);
     } else {
-      Fill({whole.left, whole.top, whole.right, cover.top}, back);
-      Fill({whole.left, cover.bottom, whole.right, whole.bottom}, back);
-      Fill({whole.left, cover.top, cover.left, cover.bottom}, back);
-      Fill({cover.right, cover.top, whole.right, cover.bottom}, back);
+      Fill({area.left, area.top, area.right, cover.top}, back_);
+      Fill({area.left, cover.bottom, area.right, area.bottom}, back_);
+      Fill({area.left, cover.top, cover.left, cover.bottom}, back_);
+      Fill({cover.right, cover.top, area.right, cover.bottom}, back_);
     }
   }
-  background_ = {all_inside_cover, cover, back};
+  background_ = {all_inside_cover, cover, whole_, area, back_};
+  return !background_intact;
 }
 
 // Lets go of every picture this frame does not need first, so that a slide change never holds
@@ -178,14 +199,22 @@ void Compositor::AddPicture(const Picture& picture, const PxRect& at, const PxRe
   layers_.push_back(layer);
 }
 
-void Compositor::Fill(const PxRect& area, std::uint32_t rgb) {
+// The target's part of `area`.
+Compositor::PxRect Compositor::InTarget(const PxRect& area) const {
+  return {std::max(area.left, target_->left), std::max(area.top, target_->top),
+          std::min(area.right, target_->left + target_->width),
+          std::min(area.bottom, target_->top + target_->height)};
+}
+
+void Compositor::Fill(const PxRect& whole_area, std::uint32_t rgb) {
   auto r = static_cast<std::uint8_t>(rgb >> 16), g = static_cast<std::uint8_t>(rgb >> 8),
        b = static_cast<std::uint8_t>(rgb);
-  const std::uint8_t pixel[4] = {order_ == PixelOrder::kRgba ? r : b, g,
-                                 order_ == PixelOrder::kRgba ? b : r, 255};
+  bool rgba = target_->order == PixelOrder::kRgba;
+  const std::uint8_t pixel[4] = {rgba ? r : b, g, rgba ? b : r, 255};
+  PxRect area = InTarget(whole_area);
   if (area.Empty()) return;
   for (int y = area.top; y < area.bottom; ++y) {
-    std::uint8_t* row = frame_.Row(y) + static_cast<std::size_t>(area.left) * 4;
+    std::uint8_t* row = target_->At(area.left, y);
     // Fill the first pixel, then double the filled part until the run is done.
     std::memcpy(row, pixel, 4);
     std::size_t done = 4, total = static_cast<std::size_t>(area.right - area.left) * 4;
@@ -197,26 +226,39 @@ void Compositor::Fill(const PxRect& area, std::uint32_t rgb) {
   }
 }
 
-void Compositor::Draw(const Sprite& sprite, int x, int y, const PxRect& area) {
+// Copies `count` pixels, swapping red and blue when the target's byte order is not the
+// pictures'.
+void Compositor::Copy(std::uint8_t* to, const std::uint8_t* from, int count) const {
+  if (target_->order == order_) {
+    std::memcpy(to, from, static_cast<std::size_t>(count) * 4);
+    return;
+  }
+  for (int i = 0; i < count; ++i, to += 4, from += 4) {
+    to[0] = from[2];
+    to[1] = from[1];
+    to[2] = from[0];
+    to[3] = from[3];
+  }
+}
+
+void Compositor::Draw(const Sprite& sprite, int x, int y, const PxRect& layer_area) {
   const RgbaImage& image = sprite.Image();
+  PxRect area = InTarget(layer_area);
   int top = std::max(area.top, y), bottom = std::min(area.bottom, y + image.height);
   if (sprite.Opaque()) {
     int from = std::max(area.left, x), to = std::min(area.right, x + image.width);
     if (from >= to) return;
     for (int row = top; row < bottom; ++row) {
-      std::memcpy(frame_.Row(row) + static_cast<std::size_t>(from) * 4, image.At(from - x, row - y),
-                  static_cast<std::size_t>(to - from) * 4);
+      Copy(target_->At(from, row), image.At(from - x, row - y), to - from);
     }
     return;
   }
   for (int row = top; row < bottom; ++row) {
     int sy = row - y;
-    std::uint8_t* dst = frame_.Row(row);
     for (const OpaqueRun* run = sprite.RunsBegin(sy); run != sprite.RunsEnd(sy); ++run) {
       int from = std::max(x + run->begin, area.left), to = std::min(x + run->end, area.right);
       if (from >= to) continue;
-      std::memcpy(dst + static_cast<std::size_t>(from) * 4, image.At(from - x, sy),
-                  static_cast<std::size_t>(to - from) * 4);
+      Copy(target_->At(from, row), image.At(from - x, sy), to - from);
     }
   }
 }

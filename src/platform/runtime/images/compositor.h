@@ -5,6 +5,7 @@
 
 #include "platform/runtime/forms/form.h"
 #include "platform/runtime/forms/pixels.h"
+#include "platform/runtime/images/compose_target.h"
 #include "platform/runtime/images/picture_cache.h"
 #include "platform/runtime/images/picture_decoder.h"
 #include "platform/runtime/images/rgba_image.h"
@@ -27,6 +28,10 @@ std::uint32_t BackColorRgb(std::int32_t back_color);
 // entirely is skipped, so six stacked full-screen pictures cost one picture, not six. And only
 // what can have changed is painted: the background around the largest opaque layer is left as
 // the last frame painted it when nothing else was drawn there.
+//
+// A frame is laid out first (Plan), so that whoever shows it knows its size and where it draws
+// before lending the memory it is composed into (ComposeInto). Compose does both into a frame the
+// compositor owns, for those that show a frame as it is.
 class Compositor {
  public:
   // Frames come out in the decoder's byte order (PictureDecoder::Order).
@@ -35,6 +40,20 @@ class Compositor {
   // Composes the form at the screen's twips per pixel. The frame stays valid until the next call.
   const RgbaImage& Compose(const Form& form, float twips_per_pixel_x, float twips_per_pixel_y);
   const RgbaImage& Frame() const { return frame_; }
+
+  // Lays the form out at the screen's twips per pixel: the frame's size, where each layer goes
+  // and what is drawn. Returns Drawn(). Nothing is decoded yet.
+  PixelRect Plan(const Form& form, float twips_per_pixel_x, float twips_per_pixel_y);
+  // Composes the frame last planned into the part of it that the target holds, and returns what
+  // changed there (Damage()).
+  PixelRect ComposeInto(const ComposeTarget& target);
+  // The planned frame's size, and the colour of its background as 0xRRGGBB.
+  int Width() const { return whole_.right; }
+  int Height() const { return whole_.bottom; }
+  std::uint32_t BackRgb() const { return back_; }
+  // What the last composition painted, in the frame's pixels: the drawn rectangle where the
+  // background around it was left as it was, else all of the target.
+  PixelRect Damage() const { return damage_; }
   // The smallest rectangle of the frame outside of which it holds the form's back colour only,
   // so that a screen can be filled there rather than sent the pixels; empty when nothing but the
   // background shows.
@@ -68,24 +87,32 @@ class Compositor {
   // The steps of Compose, in order.
   void Collect(const ControlStack& stack, double origin_x, double origin_y, const PxRect& clip);
   PxRect HideCovered();
-  void PaintBackground(const PxRect& whole, const PxRect& cover, std::uint32_t back, bool resized);
+  bool PaintBackground(const PxRect& cover, bool holds_last);
   void KeepPictures();
   void DrawLayers();
   void AddPicture(const Picture& picture, const PxRect& at, const PxRect& clip, bool stretch);
+  PxRect InTarget(const PxRect& area) const;
   void Fill(const PxRect& area, std::uint32_t rgb);
+  void Copy(std::uint8_t* to, const std::uint8_t* from, int count) const;
   void Draw(const Sprite& sprite, int x, int y, const PxRect& area);
   PxRect ToPixels(double left, double top, double width, double height) const;
 
   PictureCache pictures_;
   PixelOrder order_;
   RgbaImage frame_;
+  const ComposeTarget* target_ = nullptr;  // during ComposeInto
+  bool owned_last_ = false;                // the last composition went into frame_
+  PxRect whole_;                           // the planned frame
+  PxRect cover_;                           // its largest opaque layer
+  std::uint32_t back_ = 0;
   PixelRect drawn_;
+  PixelRect damage_;
   std::vector<Layer> layers_;  // back to front; kept between frames for its capacity
-  // What the frame holds around the last frame's cover: `intact` when nothing but the background
-  // colour `rgb` was painted there.
+  // What the last target holds around the last frame's cover: `intact` when nothing but the
+  // background colour `rgb` was painted there, in a target of the frame `whole` holding `area`.
   struct Background {
     bool intact = false;
-    PxRect cover;
+    PxRect cover, whole, area;
     std::uint32_t rgb = 0;
   } background_;
   double twips_per_pixel_x_ = 15;

@@ -3,12 +3,23 @@
 namespace rivo::rt {
 
 const RgbaImage& FormFrame::Current(const Form& form, const ScreenInfo& screen) {
-  if (stale_) {
+  if (stale_ || lent_) {
     compositor_.Compose(form, screen.TwipsPerPixelX, screen.TwipsPerPixelY);
-    stale_ = false;
-    ++compositions_;
+    if (stale_) ++compositions_;
+    stale_ = lent_ = false;
   }
   return compositor_.Frame();
+}
+
+void FormFrame::Plan(const Form& form, const ScreenInfo& screen) {
+  if (stale_) compositor_.Plan(form, screen.TwipsPerPixelX, screen.TwipsPerPixelY);
+}
+
+PixelRect FormFrame::ComposeInto(const ComposeTarget& target) {
+  if (stale_) ++compositions_;
+  stale_ = false;
+  lent_ = true;
+  return compositor_.ComposeInto(target);
 }
 
 }  // namespace rivo::rt

@@ -22,6 +22,14 @@ class FormFrame {
   const RgbaImage& Current(const Form& form, const ScreenInfo& screen);
   // Where the frame holds anything but the form's back colour (Compositor::Drawn).
   PixelRect Drawn() const { return compositor_.Drawn(); }
+
+  // For a window that lends the memory it shows: the frame laid out first if stale, so that its
+  // size, Drawn() and back colour are known (Layout()), then composed into the part of it the
+  // target holds, returning what changed there. The form must not change in between.
+  void Plan(const Form& form, const ScreenInfo& screen);
+  PixelRect ComposeInto(const ComposeTarget& target);
+  bool Stale() const { return stale_; }
+  const Compositor& Layout() const { return compositor_; }
   // How many times the frame was composed so far.
   int Compositions() const { return compositions_; }
   // The decoded pictures the frame holds.
@@ -30,6 +38,7 @@ class FormFrame {
  private:
   Compositor compositor_;
   bool stale_ = true;
+  bool lent_ = false;  // the last composition went into a lent target, not the owned frame
   int compositions_ = 0;
 };
 

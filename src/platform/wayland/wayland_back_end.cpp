@@ -1,10 +1,6 @@
-#include "platform/wayland/wayland_program.h"
+#include "platform/wayland/wayland_back_end.h"
 
 #include <linux/input-event-codes.h>
-#include <poll.h>
-
-#include <cstdio>
-#include <stdexcept>
 
 #include "platform/front_end/saver_mode.h"
 
@@ -33,7 +29,7 @@ std::int16_t MouseButton(std::uint32_t button) {
 
 }  // namespace
 
-std::string WaylandProgram::Connect() {
+std::string WaylandBackEnd::Connect() {
   connection_ = std::make_unique<Connection>();
   outputs_ = std::make_unique<Outputs>(*connection_);
   connection_->Bind(*outputs_);
@@ -41,77 +37,55 @@ std::string WaylandProgram::Connect() {
   return {};
 }
 
-std::string WaylandProgram::OpenHost(const front_end::Options& options,
+std::string WaylandBackEnd::OpenHost(const front_end::Options& options,
                                      front_end::ProgramSettings& settings, int signal_fd) {
-  UseSettings(settings);
-  signal_fd_ = signal_fd;
+  UseSettings(settings, signal_fd);
   outputs_->Cover(options.output);
-  WaitForSlideshow(-1);  // the ending signals still end the program at once
+  // The ending signals still end the program at once.
+  std::optional<Outputs::Size> size;
+  while (!(size = outputs_->TakeSlideshow())) {
+    connection_->Dispatch();
+    seat_->Dispatched();
+  }
+  size_ = *size;
   return {};
 }
 
-void WaylandProgram::Attach(rt::Runtime& runtime) {
+void WaylandBackEnd::Attach(rt::Runtime& runtime) {
   ProgramProcess::Attach(runtime);
   WindowTable().AddHostWindow(kHost, {0, 0, size_.width, size_.height});
-  stale_ = false;
 }
 
-front_end::RunOutcome WaylandProgram::RunUntilEndedOrResized() {
-  using front_end::RunOutcome;
-  try {
-    for (;;) {
-      DeliverPosted();
-      if (!Ended() && outputs_->SlideshowMoved()) {
-        return WaitForSlideshow(signal_fd_) ? RunOutcome::kResized : RunOutcome::kSignalled;
-      }
-      RunDueTimers();
-      rt::Form* form = Ended() ? nullptr : ActiveForm();
-      if (stale_ && form) {
-        const rt::RgbaImage* frame = CurrentFrame(*form);
-        stale_ = frame && !outputs_->Show(*frame);  // again once the compositor lets a buffer go
-      }
-      if (Ended()) return RunOutcome::kEnded;
-      if (Wait(MsUntilTimers(), signal_fd_)) return RunOutcome::kSignalled;
-    }
-  } catch (const std::runtime_error& e) {
-    std::fprintf(stderr, "rivo: %s\n", e.what());  // the compositor went away
-    EndProgram(1);
-    return RunOutcome::kEnded;
-  }
-}
-
-bool WaylandProgram::WaitForSlideshow(int other_fd) {
-  for (;;) {
-    if (auto size = outputs_->TakeSlideshow()) return size_ = *size, true;
-    if (Wait(-1, other_fd)) return false;
-  }
-}
-
-bool WaylandProgram::Wait(int timeout_ms, int other_fd) {
-  connection_->BeforeSleep();
-  pollfd fds[2] = {{connection_->Fd(), POLLIN, 0}, {other_fd, POLLIN, 0}};
-  if (poll(fds, other_fd >= 0 ? 2 : 1, timeout_ms) < 0) fds[0].revents = 0;
-  connection_->AfterWake(fds[0].revents);
+void WaylandBackEnd::AfterWake(short revents) {
+  connection_->AfterWake(revents);
   seat_->Dispatched();
-  return other_fd >= 0 && (fds[1].revents & POLLIN);
+}
+
+// A run is laid out for the slideshow's output: it starts again once the slideshow's new output,
+// or its new size, is configured.
+std::optional<front_end::RunOutcome> WaylandBackEnd::HostChanged() {
+  auto size = outputs_->SlideshowMoved() ? outputs_->TakeSlideshow() : std::nullopt;
+  if (!size) return std::nullopt;
+  size_ = *size;
+  return front_end::RunOutcome::kResized;
 }
 
 // The overlay is the saver's own surface and ends at the user's input, so it is the full-screen
 // slideshow at any size: the preview, which ignores input, could never be dismissed.
-std::string WaylandProgram::CommandLine() {
+std::string WaylandBackEnd::CommandLine() {
   return front_end::kFullScreenCommandLine;
 }
 
-rt::ScreenMetrics WaylandProgram::Screen() {
+rt::ScreenMetrics WaylandBackEnd::Screen() {
   return {size_.width, size_.height, kDpi, kDpi};
 }
 
-std::int32_t WaylandProgram::GetCursorPos(Point& point) {
+std::int32_t WaylandBackEnd::GetCursorPos(Point& point) {
   point = cursor_;
   return 1;
 }
 
-void WaylandProgram::KeyPressed(std::uint32_t key) {
+void WaylandBackEnd::KeyPressed(std::uint32_t key) {
   if (rt::Form* form = Ended() ? nullptr : ActiveForm()) {
     AttachedRuntime()->KeyDown(*form, VirtualKey(key), 0);
   }
@@ -119,11 +93,11 @@ void WaylandProgram::KeyPressed(std::uint32_t key) {
 
 // A locker that takes the keyboard ends the saver as a key does, so that the user sees the lock
 // screen and types into it.
-void WaylandProgram::KeyboardTaken() {
+void WaylandBackEnd::KeyboardTaken() {
   KeyPressed(KEY_RESERVED);
 }
 
-void WaylandProgram::PointerMoved(bool over_slideshow, float x, float y) {
+void WaylandBackEnd::PointerMoved(bool over_slideshow, float x, float y) {
   rt::Form* form = Ended() ? nullptr : ActiveForm();
   if (!form) return;
   if (!over_slideshow) return PointerBesideForm(*form, 0, false);
@@ -131,7 +105,7 @@ void WaylandProgram::PointerMoved(bool over_slideshow, float x, float y) {
   AttachedRuntime()->MouseMove(*form, 0, 0, x, y);
 }
 
-void WaylandProgram::ButtonPressed(bool over_slideshow, std::uint32_t button, float x, float y) {
+void WaylandBackEnd::ButtonPressed(bool over_slideshow, std::uint32_t button, float x, float y) {
   rt::Form* form = Ended() ? nullptr : ActiveForm();
   if (!form) return;
   if (!over_slideshow) return PointerBesideForm(*form, MouseButton(button), true);

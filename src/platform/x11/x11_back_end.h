@@ -19,16 +19,15 @@ namespace rivo::x11 {
 // Every form of a run lives in the host window, so the saver's window calls act on the model's
 // windows only: nothing of a window that belongs to another program (its title, styles, parent
 // or stacking) is ever changed. The running flag and the password flag mean nothing here.
-class X11Process final : public front_end::ProgramProcess {
+class X11BackEnd final : public front_end::ProgramProcess {
  public:
-  ~X11Process() override;
+  ~X11BackEnd() override;
 
   // --- front_end::BackEnd ---
   std::string Connect() override;
   std::string OpenHost(const front_end::Options& options, front_end::ProgramSettings& settings,
                        int signal_fd) override;
   void Attach(rt::Runtime& runtime) override;
-  front_end::RunOutcome RunUntilEndedOrResized() override;
 
   // --- What the model leaves to the platform ---
   std::string CommandLine() override;
@@ -37,8 +36,14 @@ class X11Process final : public front_end::ProgramProcess {
 
  protected:
   rt::PictureDecoder& FrameDecoder() override { return *decoder_; }
-  void FrameStale(rt::Form&) override { stale_ = true; }
   void ShowHostCursor(bool visible) override;
+
+  // --- The event loop's hooks ---
+  int DisplayFd() const override { return ConnectionNumber(display_); }
+  bool BeforeSleep() override;             // flushes; events wait already when XPending has some
+  void AfterWake(short revents) override;  // reads the events
+  std::optional<front_end::RunOutcome> HostChanged() override;
+  bool ShowFrame(rt::Form& form, const rt::RgbaImage& frame) override;
 
  private:
   // The window named by the options, made if it is the program's own; what is wrong when there
@@ -51,13 +56,11 @@ class X11Process final : public front_end::ProgramProcess {
   ::Window host_ = 0;
   bool own_ = false;  // the host was made by this program (--window)
   int width_ = 0, height_ = 0;
-  int signal_fd_ = -1;
   Atom wm_delete_window_ = 0;
   Cursor blank_cursor_ = 0;
   bool resized_ = false;
   std::optional<FramePresenter> presenter_;
   std::optional<imaging::JpegGifDecoder> decoder_;  // in the order the presenter takes as it is
-  bool stale_ = false;  // a shown form's frame changed since it was last put on the window
 };
 
 }  // namespace rivo::x11

@@ -16,14 +16,13 @@ namespace rivo::wayland {
 // output changes its size or the slideshow moves to another output. Keys, and pointer input over
 // the slideshow, go to the runtime as on Windows; pointer input over a black output counts as
 // input over the margins.
-class WaylandProgram final : public front_end::ProgramProcess, InputSink {
+class WaylandBackEnd final : public front_end::ProgramProcess, InputSink {
  public:
   // --- front_end::BackEnd ---
   std::string Connect() override;
   std::string OpenHost(const front_end::Options& options, front_end::ProgramSettings& settings,
                        int signal_fd) override;
   void Attach(rt::Runtime& runtime) override;
-  front_end::RunOutcome RunUntilEndedOrResized() override;
 
   // --- What the desktop model leaves to the platform ---
   std::string CommandLine() override;
@@ -32,8 +31,14 @@ class WaylandProgram final : public front_end::ProgramProcess, InputSink {
 
  protected:
   rt::PictureDecoder& FrameDecoder() override { return decoder_; }
-  void FrameStale(rt::Form&) override { stale_ = true; }
   void ShowHostCursor(bool visible) override { seat_->HideCursor(!visible); }
+
+  // --- The event loop's hooks ---
+  int DisplayFd() const override { return connection_->Fd(); }
+  bool BeforeSleep() override { return connection_->BeforeSleep(), false; }
+  void AfterWake(short revents) override;
+  std::optional<front_end::RunOutcome> HostChanged() override;
+  bool ShowFrame(rt::Form&, const rt::RgbaImage& frame) override { return outputs_->Show(frame); }
 
  private:
   void KeyPressed(std::uint32_t key) override;
@@ -41,19 +46,11 @@ class WaylandProgram final : public front_end::ProgramProcess, InputSink {
   void ButtonPressed(bool over_slideshow, std::uint32_t button, float x, float y) override;
   void KeyboardTaken() override;
 
-  // Waits until the slideshow's surface has its size; false when `other_fd` became readable first.
-  bool WaitForSlideshow(int other_fd);
-  // Sleeps until the compositor sends something, `other_fd` is readable or `timeout_ms` passed,
-  // and dispatches what came. Returns whether `other_fd` is readable.
-  bool Wait(int timeout_ms, int other_fd);
-
   std::unique_ptr<Connection> connection_;
   std::unique_ptr<Outputs> outputs_;
   std::unique_ptr<Seat> seat_;
-  int signal_fd_ = -1;
   Outputs::Size size_;                                      // the slideshow's, in pixels
   imaging::JpegGifDecoder decoder_{rt::PixelOrder::kBgra};  // wl_shm's XRGB8888 as it is
-  bool stale_ = false;
   Point cursor_{};
 };
 

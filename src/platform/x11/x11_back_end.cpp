@@ -1,10 +1,8 @@
-#include "platform/x11/x11_process.h"
+#include "platform/x11/x11_back_end.h"
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <poll.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -23,7 +21,7 @@ constexpr int kDpi = 96;
 
 }  // namespace
 
-X11Process::~X11Process() {
+X11BackEnd::~X11BackEnd() {
   presenter_.reset();
   if (blank_cursor_) XFreeCursor(display_, blank_cursor_);
   if (own_) XDestroyWindow(display_, host_);
@@ -32,7 +30,7 @@ X11Process::~X11Process() {
 
 // --- front_end::BackEnd ---
 
-std::string X11Process::Connect() {
+std::string X11BackEnd::Connect() {
   const char* name = std::getenv("DISPLAY");
   if (!name || !*name) return "cannot open the display: DISPLAY is not set";
   display_ = XOpenDisplay(nullptr);
@@ -41,14 +39,13 @@ std::string X11Process::Connect() {
   return {};
 }
 
-std::string X11Process::OpenHost(const front_end::Options& options,
+std::string X11BackEnd::OpenHost(const front_end::Options& options,
                                  front_end::ProgramSettings& settings, int signal_fd) {
-  UseSettings(settings);
-  signal_fd_ = signal_fd;
+  UseSettings(settings, signal_fd);
   return FindHost(options);
 }
 
-std::string X11Process::FindHost(const front_end::Options& options) {
+std::string X11BackEnd::FindHost(const front_end::Options& options) {
   using front_end::Target;
   ::Window root = DefaultRootWindow(display_);
   if (options.target == Target::kOwnWindow) {
@@ -104,56 +101,47 @@ std::string X11Process::FindHost(const front_end::Options& options) {
   return {};
 }
 
-void X11Process::Attach(rt::Runtime& runtime) {
+void X11BackEnd::Attach(rt::Runtime& runtime) {
   ProgramProcess::Attach(runtime);
   // The host enters the model under its X id: a preview's parent, the size it is laid out for.
   WindowTable().AddHostWindow(static_cast<Hwnd>(host_), {0, 0, width_, height_});
-  stale_ = false;
 }
 
-front_end::RunOutcome X11Process::RunUntilEndedOrResized() {
-  using Outcome = front_end::RunOutcome;
-  const int display_fd = ConnectionNumber(display_);
-  for (;;) {
-    while (!Ended() && XPending(display_) > 0) {
-      XEvent event;
-      XNextEvent(display_, &event);
-      HandleEvent(event);
-    }
-    DeliverPosted();
-    if (!Ended() && WindowGone()) HostGone();
-    if (!Ended() && !OtherError().empty()) {
-      std::fprintf(stderr, "rivo: the display refused a request: %s\n", OtherError().c_str());
-      EndProgram(1);
-    }
-    if (Ended()) return Outcome::kEnded;
-    if (std::exchange(resized_, false)) return Outcome::kResized;
+// --- The event loop's hooks ---
 
-    RunDueTimers();
-    if (stale_ && !Ended()) {
-      stale_ = false;
-      PutFrame(0, 0, width_, height_);
-    }
-    if (Ended()) return Outcome::kEnded;
-    XFlush(display_);
-    if (XPending(display_) > 0 || WindowGone()) continue;
+bool X11BackEnd::BeforeSleep() {
+  XFlush(display_);
+  return XPending(display_) > 0 || WindowGone();
+}
 
-    // Sleep until the display has something, a signal comes or the next tick is due.
-    pollfd fds[2] = {{display_fd, POLLIN, 0}, {signal_fd_, POLLIN, 0}};
-    if (poll(fds, 2, MsUntilTimers()) < 0 && errno != EINTR) {
-      std::perror("rivo: poll");
-      EndProgram(1);
-    }
-    // The front end reads which signal came, and ends the run or starts it again.
-    if (fds[1].revents & POLLIN) return Outcome::kSignalled;
+void X11BackEnd::AfterWake(short) {
+  while (!Ended() && XPending(display_) > 0) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    HandleEvent(event);
   }
 }
 
-void X11Process::HandleEvent(XEvent& event) {
+std::optional<front_end::RunOutcome> X11BackEnd::HostChanged() {
+  if (WindowGone()) HostGone();
+  if (!Ended() && !OtherError().empty()) {
+    std::fprintf(stderr, "rivo: the display refused a request: %s\n", OtherError().c_str());
+    EndProgram(1);
+  }
+  if (std::exchange(resized_, false)) return front_end::RunOutcome::kResized;
+  return std::nullopt;
+}
+
+bool X11BackEnd::ShowFrame(rt::Form& form, const rt::RgbaImage& frame) {
+  presenter_->Put(frame, {0, 0, width_, height_}, FormWindow(form)->frame->Drawn());
+  return true;
+}
+
+void X11BackEnd::HandleEvent(XEvent& event) {
   switch (event.type) {
     case Expose:
       // A stale frame is put whole before the loop sleeps; only a current one is put in parts.
-      if (event.xexpose.window == host_ && !stale_) {
+      if (event.xexpose.window == host_ && !FrameChanged()) {
         PutFrame(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
       }
       break;
@@ -182,7 +170,7 @@ void X11Process::HandleEvent(XEvent& event) {
   }
 }
 
-void X11Process::PutFrame(int x, int y, int width, int height) {
+void X11BackEnd::PutFrame(int x, int y, int width, int height) {
   rt::Form* form = ActiveForm();
   if (const rt::RgbaImage* frame = form ? CurrentFrame(*form) : nullptr) {
     presenter_->Put(*frame, {x, y, x + width, y + height}, FormWindow(*form)->frame->Drawn());
@@ -191,15 +179,15 @@ void X11Process::PutFrame(int x, int y, int width, int height) {
 
 // --- What the model leaves to the platform ---
 
-std::string X11Process::CommandLine() {
+std::string X11BackEnd::CommandLine() {
   return front_end::SaverCommandLine(width_, height_, host_);
 }
 
-rt::ScreenMetrics X11Process::Screen() {
+rt::ScreenMetrics X11BackEnd::Screen() {
   return {width_, height_, kDpi, kDpi};
 }
 
-std::int32_t X11Process::GetCursorPos(Point& point) {
+std::int32_t X11BackEnd::GetCursorPos(Point& point) {
   ::Window root = 0, child = 0;
   int root_x = 0, root_y = 0, x = 0, y = 0;
   unsigned mask = 0;
@@ -211,7 +199,7 @@ std::int32_t X11Process::GetCursorPos(Point& point) {
   return 1;
 }
 
-void X11Process::ShowHostCursor(bool visible) {
+void X11BackEnd::ShowHostCursor(bool visible) {
   // Hidden over the program's own window only; another program's window keeps its cursor.
   if (!own_) return;
   if (visible) {

@@ -1,9 +1,12 @@
 // "/c" and no switch: the settings dialog, where it opens, and what its buttons store.
 #include <windows.h>
 // after windows.h
+#include <oleacc.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <string>
 
 #include "saver_test.h"
@@ -206,6 +209,142 @@ TEST_F(UnreadableSettings, StillOpenTheDialogWithTheDefaults) {
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(saver.WaitForExit(kEndMs)) << "the dialog's program kept running";
   EXPECT_EQ(interval_.Type(), static_cast<DWORD>(REG_DWORD)) << "Esc changed the stored value";
+}
+
+// WCAG's relative luminance of an sRGB colour.
+double Luminance(const std::uint8_t* bgra) {
+  auto linear = [](std::uint8_t channel) {
+    double c = channel / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(bgra[2]) + 0.7152 * linear(bgra[1]) + 0.0722 * linear(bgra[0]);
+}
+
+double Contrast(double a, double b) {
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The WCAG contrast of a control's caption against its face, from the screen: the face is the
+// colour most of its pixels have, the caption's the one that stands out most from it. The
+// first `skip_left` pixels (a check box's square) do not count.
+double CaptionContrast(HWND control, int skip_left) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  r.left += skip_left;
+  Image image = CaptureScreen(r);
+  std::map<std::uint32_t, int> counts;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const std::uint8_t* p = image.At(x, y);
+      ++counts[static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16)];
+    }
+  }
+  if (counts.empty()) return 0;
+  auto face = std::max_element(counts.begin(), counts.end(),
+                               [](const auto& a, const auto& b) { return a.second < b.second; });
+  auto luminance = [](std::uint32_t colour) {
+    const std::uint8_t bgra[4] = {static_cast<std::uint8_t>(colour),
+                                  static_cast<std::uint8_t>(colour >> 8),
+                                  static_cast<std::uint8_t>(colour >> 16), 255};
+    return Luminance(bgra);
+  };
+  double face_luminance = luminance(face->first), best = 1;
+  for (const auto& [colour, count] : counts) {
+    best = std::max(best, Contrast(face_luminance, luminance(colour)));
+  }
+  return best;
+}
+
+// The system's colours of a black high-contrast theme, as the prefix's registry keeps them for
+// the programs that start.
+class HighContrastDialog : public SettingsDialog {
+ protected:
+  RegistryValue face_{L"Control Panel\\Colors", L"ButtonFace"};
+  RegistryValue text_{L"Control Panel\\Colors", L"ButtonText"};
+  RegistryValue window_{L"Control Panel\\Colors", L"Window"};
+  RegistryValue window_text_{L"Control Panel\\Colors", L"WindowText"};
+  RegistryValue gray_text_{L"Control Panel\\Colors", L"GrayText"};
+
+  void SetUp() override {
+    SettingsDialog::SetUp();
+    face_.SetText(L"0 0 0");
+    text_.SetText(L"255 255 255");
+    window_.SetText(L"0 0 0");
+    window_text_.SetText(L"255 255 255");
+    gray_text_.SetText(L"63 242 63");
+  }
+};
+
+TEST_F(HighContrastDialog, LabelAndCheckBoxCaptionsStandOutFromTheirFace) {
+  SaverProcess saver(L"/c");
+  HWND dialog = Open(saver);
+  ASSERT_NE(dialog, nullptr);
+  HWND unit = FindWindowExW(dialog, nullptr, L"Static", L"Sec.");
+  HWND check = FindWindowExW(dialog, nullptr, L"Button", L"display with Logo");
+  ASSERT_NE(unit, nullptr);
+  ASSERT_NE(check, nullptr);
+  // WCAG's least contrast for text of this size; checked once the dialog is drawn.
+  constexpr double kReadable = 4.5;
+  int square = GetSystemMetrics(SM_CXMENUCHECK) + 4;
+  double unit_contrast = 0, check_contrast = 0;
+  WaitUntil(
+      [&] {
+        unit_contrast = CaptionContrast(unit, 0);
+        check_contrast = CaptionContrast(check, square);
+        return unit_contrast >= kReadable && check_contrast >= kReadable;
+      },
+      5000);
+  EXPECT_GE(unit_contrast, kReadable) << "Sec.";
+  EXPECT_GE(check_contrast, kReadable) << "display with Logo";
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(saver.WaitForExit(kEndMs)) << "the dialog's program kept running";
+}
+
+// What a Microsoft Active Accessibility client reads as a window's name, or "<none>".
+std::wstring AccessibleNameOf(HWND hwnd) {
+  // IAccessible's identifier spelt out: the import library's symbol does not reach across
+  // processes under Wine.
+  constexpr IID kIAccessible = {
+      0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+  IAccessible* accessible = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), kIAccessible,
+                                        reinterpret_cast<void**>(&accessible))) ||
+      accessible == nullptr) {
+    return L"<none>";
+  }
+  VARIANT self;
+  VariantInit(&self);
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR name = nullptr;
+  std::wstring result = L"<none>";
+  if (SUCCEEDED(accessible->get_accName(self, &name)) && name != nullptr) result = name;
+  SysFreeString(name);
+  accessible->Release();
+  return result;
+}
+
+TEST_F(SettingsDialog, AScreenReaderNamesTheTextBoxAndTheScrollBar) {
+  HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  SaverProcess saver(L"/c");
+  HWND dialog = Open(saver);
+  ASSERT_NE(dialog, nullptr);
+  struct Case {
+    const wchar_t* window_class;
+    const wchar_t* name;
+  };
+  const Case cases[] = {
+      {L"Edit", L"Image change timer, Sec."},  // the frame's caption and the unit beside it
+      {L"ScrollBar", L"Image change timer"},
+  };
+  for (const Case& c : cases) {
+    HWND control = FindWindowExW(dialog, nullptr, c.window_class, nullptr);
+    ASSERT_NE(control, nullptr) << "no " << testing::PrintToString(std::wstring(c.window_class));
+    EXPECT_EQ(AccessibleNameOf(control), c.name);
+  }
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(saver.WaitForExit(kEndMs)) << "the dialog's program kept running";
+  if (SUCCEEDED(com)) CoUninitialize();
 }
 
 }  // namespace

@@ -6,14 +6,18 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/win32/win32_process.h"
 #include "settings/frm_setting.h"
 #include "startup/saver_api.h"
+#include "window_pixels.h"
 
 namespace rivo::win32 {
 namespace {
@@ -43,6 +47,18 @@ int ThumbOf(HWND bar) {
   GetScrollInfo(bar, SB_CTL, &si);
   return si.nPos;
 }
+
+// The names given to windows for screen readers, kept here instead of by the system's service,
+// which Wine has only as a stub.
+class RecordedNames : public AccessibleNames {
+ public:
+  bool Name(HWND hwnd, const std::wstring& name) override {
+    given[hwnd] = name;
+    return true;
+  }
+  void Forget(HWND hwnd) override { given.erase(hwnd); }
+  std::map<HWND, std::wstring> given;
+};
 
 // frmSetting shown (modeless, so that the test keeps the thread) by the Windows adapter, with the
 // module state a stored interval of 5 and a logo switch of 1 give it.
@@ -90,7 +106,8 @@ class SettingsDialog : public ::testing::Test {
     return process_.ReadSetting("Rivo", section, key);
   }
 
-  Win32Process process_{GetModuleHandleW(nullptr), "/c"};
+  RecordedNames names_;
+  Win32Process process_{GetModuleHandleW(nullptr), "/c", nullptr, &names_};
   SaverApi api_{process_.Runtime(), process_};
   std::shared_ptr<FrmSetting> form_;
   int changes_ = 0;
@@ -112,7 +129,7 @@ TEST_F(SettingsDialog, EachControlIsANativeWindowWhereTheLayoutPutsIt) {
       {&f.btnOK, L"Button", L"OK", 90, 1755, 1200, 375},
       {&f.Frame1, L"Button", L"Image change timer", 90, 120, 2475, 1125},
       {&f.txtSec, L"Edit", L"5", 90 + 765, 120 + 675, 690, 330},
-      {&f.hscSec, L"ScrollBar", L"", 90 + 90, 120 + 315, 2280, 255},
+      {&f.hscSec, L"ScrollBar", L"Image change timer", 90 + 90, 120 + 315, 2280, 255},
       {&f.Label1, L"Static", L"Sec.", 90 + 1530, 120 + 765, 510, 240},
   };
   for (const Case& c : cases) {
@@ -358,9 +375,17 @@ TEST_F(SettingsDialog, ControlsWithoutACaptionAreNamedForScreenReaders) {
     RECT r{};
     GetWindowRect(label, &r);
     EXPECT_TRUE(IsRectEmpty(&r));
+    // The same name on the control itself, for the system's accessible objects and UI
+    // Automation, which read it before the label.
+    EXPECT_EQ(names_.given[Native(*c.control)], c.name);
   }
+  EXPECT_EQ(names_.given.size(), std::size(cases)) << "names given to other controls";
   // The group box still lies under everything, so that its controls paint over it.
   EXPECT_EQ(GetWindow(Native(f.Frame1), GW_HWNDNEXT), nullptr);
+
+  // The names go with the dialog.
+  process_.Runtime().Unload(Form());
+  EXPECT_TRUE(names_.given.empty());
 }
 
 TEST_F(SettingsDialog, FrameCarriesTheJapaneseToolTipOverItsArea) {
@@ -400,6 +425,123 @@ TEST_F(SettingsDialog, FrameCarriesTheJapaneseToolTipOverItsArea) {
     hit.ti.cbSize = TTTOOLINFOW_V2_SIZE;
     EXPECT_EQ(SendMessageW(tips, TTM_HITTESTW, 0, reinterpret_cast<LPARAM>(&hit)) != 0, c.hit)
         << c.at.x << "," << c.at.y;
+  }
+}
+
+// The system's colours that a high-contrast theme sets, for as long as the object lives.
+class SystemColours {
+ public:
+  explicit SystemColours(const std::vector<std::pair<int, COLORREF>>& colours) {
+    for (auto [index, colour] : colours) {
+      indices_.push_back(index);
+      wanted_.push_back(colour);
+      before_.push_back(GetSysColor(index));
+    }
+    // Every top-level window is told (WM_SYSCOLORCHANGE), the form's included.
+    SetSysColors(static_cast<int>(indices_.size()), indices_.data(), wanted_.data());
+  }
+  ~SystemColours() {
+    SetSysColors(static_cast<int>(indices_.size()), indices_.data(), before_.data());
+  }
+  SystemColours(const SystemColours&) = delete;
+  SystemColours& operator=(const SystemColours&) = delete;
+
+ private:
+  std::vector<int> indices_;
+  std::vector<COLORREF> wanted_, before_;
+};
+
+void PaintNow(HWND hwnd) {
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+TEST_F(SettingsDialog, AHighContrastThemePaintsTheFaceAndTheTextInItsColours) {
+  PaintNow(Window());  // in the colours of before
+  // The black high-contrast palette, the text of a disabled control green.
+  SystemColours black({{COLOR_BTNFACE, RGB(0, 0, 0)},
+                       {COLOR_BTNTEXT, RGB(255, 255, 255)},
+                       {COLOR_WINDOW, RGB(0, 0, 0)},
+                       {COLOR_WINDOWTEXT, RGB(255, 255, 255)},
+                       {COLOR_GRAYTEXT, RGB(63, 242, 63)}});
+  PaintNow(Window());
+  FrmSetting& f = Form();
+  int width = 0, height = 0;
+  // The form's face, left of the frame.
+  EXPECT_EQ(testing::ClientPixels(Window(), width, height).at(2 * width + 2), 0x000000u);
+
+  struct Case {
+    rt::Control* control;
+    int face_x, face_y;  // a point of the face, from the right and bottom edges
+  };
+  const Case cases[] = {
+      {&f.Label1, 2, 2},
+      {&f.chkLogo, 2, 4},  // right of the caption
+      {&f.Frame1, -8, 8},  // inside, below the controls it holds
+      {&f.txtSec, 4, 4},   // right of the text
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control->Name());
+    std::vector<std::uint32_t> pixels = testing::ClientPixels(Native(*c.control), width, height);
+    ASSERT_FALSE(pixels.empty());
+    int x = c.face_x < 0 ? -c.face_x : width - c.face_x;
+    std::uint32_t face = pixels.at(static_cast<std::size_t>(height - c.face_y) * width + x);
+    EXPECT_EQ(face, 0x000000u);
+    // The text in white.
+    std::uint32_t text = 0xFFFFFF;
+    EXPECT_NE(std::find(pixels.begin(), pixels.end(), text), pixels.end())
+        << "no text in the system's colour";
+    // Most of it is face: nothing is left of the light one.
+    EXPECT_GT(std::count(pixels.begin(), pixels.end(), 0x000000u), std::ssize(pixels) / 2);
+  }
+
+  // A disabled label's text is the system's grey text.
+  f.Label1.SetEnabled(false);
+  PaintNow(Window());
+  std::vector<std::uint32_t> pixels = testing::ClientPixels(Native(f.Label1), width, height);
+  EXPECT_NE(std::find(pixels.begin(), pixels.end(), 0x3FF23Fu), pixels.end());
+}
+
+TEST_F(SettingsDialog, AMonitorOfTwiceTheDpiLaysTheDialogOutAtTwiceTheSize) {
+  FrmSetting& f = Form();
+  rt::Control* const controls[] = {&f.chkLogo, &f.btnCancel, &f.btnOK, &f.Frame1,
+                                   &f.txtSec,  &f.hscSec,    &f.Label1};
+  auto place = [&](const rt::Control& c) {
+    RECT r{};
+    GetWindowRect(Native(c), &r);
+    MapWindowPoints(HWND_DESKTOP, Window(), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  std::vector<RECT> before;
+  for (const rt::Control* c : controls) before.push_back(place(*c));
+  RECT window{};
+  GetWindowRect(Window(), &window);
+  // Where the system would put the window on a monitor of 192 dpi beside this one.
+  RECT suggested{window.left + 40, window.top + 30,
+                 window.left + 40 + 2 * (window.right - window.left),
+                 window.top + 30 + 2 * (window.bottom - window.top)};
+  SendMessageW(Window(), WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+
+  EXPECT_EQ(process_.Runtime().Screen().TwipsPerPixelX, 7.5f);
+  EXPECT_EQ(process_.Runtime().Screen().TwipsPerPixelY, 7.5f);
+  RECT now{};
+  GetWindowRect(Window(), &now);
+  EXPECT_TRUE(EqualRect(&now, &suggested))
+      << now.left << "," << now.top << " " << now.right << "," << now.bottom;
+  for (std::size_t i = 0; i < std::size(controls); ++i) {
+    SCOPED_TRACE(controls[i]->Name());
+    RECT r = place(*controls[i]);
+    // Twips to pixels rounds to the nearest pixel at either size.
+    EXPECT_NEAR(r.left, 2 * before[i].left, 1);
+    EXPECT_NEAR(r.top, 2 * before[i].top, 1);
+    EXPECT_NEAR(r.right - r.left, 2 * (before[i].right - before[i].left), 2);
+    EXPECT_NEAR(r.bottom - r.top, 2 * (before[i].bottom - before[i].top), 2);
+    auto font = reinterpret_cast<HFONT>(SendMessageW(Native(*controls[i]), WM_GETFONT, 0, 0));
+    if (controls[i]->Kind() == rt::ControlKind::kHScrollBar) continue;  // shows no text
+    LOGFONTW lf{};
+    ASSERT_NE(GetObjectW(font, sizeof lf, &lf), 0);
+    EXPECT_EQ(lf.lfHeight, -MulDiv(975, 192, 7200));  // 9.75 points at 192 dpi
   }
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -135,6 +136,17 @@ double Process::SecondsSinceMidnight() {
   localtime_r(&now.tv_sec, &local);
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
          static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+std::uint32_t Process::SystemColor(int index) {
+  // By index from the scroll bar's (0) to the menu bar's (30), 0xRRGGBB.
+  static constexpr std::uint32_t kPalette[] = {
+      0xC8C8C8, 0x000000, 0x99B4D1, 0xBFCDDB, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000,
+      0x000000, 0x000000, 0xB4B4B4, 0xF4F7FC, 0xABABAB, 0x0078D7, 0xFFFFFF, 0xF0F0F0,
+      0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000,
+      0xFFFFE1, 0x000000, 0x0066CC, 0xB9D1EA, 0xD7E4F2, 0x3399FF, 0xF0F0F0};
+  constexpr int kCount = static_cast<int>(std::size(kPalette));
+  return index >= 0 && index < kCount ? kPalette[index] : 0x000000;
 }
 
 rt::FrameSizePx Process::FrameSize(const rt::Form& form) {

@@ -81,6 +81,8 @@ class Process : public rt::Platform, public Services, public DesktopNotices {
   std::uint64_t NowMs() override;  // the system's monotonic clock
   void ScheduleTimers(std::optional<std::uint64_t> due_ms) override { timers_due_ = due_ms; }
   double SecondsSinceMidnight() override;  // the system's local time
+  // Windows' default palette: no other system has one a form's colours could name.
+  std::uint32_t SystemColor(int index) override;
   rt::FrameSizePx FrameSize(const rt::Form& form) override;
   Hwnd CreateFormWindow(rt::Form& form) override;
   void DestroyFormWindow(rt::Form& form) override;

@@ -44,6 +44,11 @@ class Platform {
   // The system timer that seeds the random numbers: seconds since midnight.
   virtual double SecondsSinceMidnight() = 0;
 
+  // A colour of the system's palette by its Windows index (15 the button face, 18 the button
+  // text), as 0xRRGGBB: what a colour with the high bit set stands for. It can change while the
+  // program runs (a high-contrast theme); the adapter then draws the forms again.
+  virtual std::uint32_t SystemColor(int index) = 0;
+
   // The per-user settings store. Absent values read as nullopt.
   virtual std::optional<std::string> ReadSetting(std::string_view app, std::string_view section,
                                                  std::string_view key) = 0;

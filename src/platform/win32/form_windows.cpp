@@ -13,6 +13,7 @@
 #include "platform/win32/key_state.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_process.h"
+#include "platform/win32/window_dpi.h"
 
 namespace rivo::win32 {
 
@@ -139,8 +140,9 @@ int Win32Process::Compositions(const rt::Form& form) const {
 rt::FrameSizePx Win32Process::FrameSize(const rt::Form& form) {
   if (form.GetBorderStyle() == rt::BorderStyle::kNone) return {};
   rt::WindowStyles s = rt::FormWindowStyles(form);
-  RECT r{0, 0, 0, 0};
-  AdjustWindowRectEx(&r, Bits(s.style), FALSE, Bits(s.ex_style));
+  // The system draws a window's frame at the DPI of its monitor.
+  UINT dpi = DpiOfWindow(WindowOf(form), static_cast<UINT>(Screen().dpi_y));
+  RECT r = FrameAtDpi(Bits(s.style), Bits(s.ex_style), dpi);
   return {r.right - r.left, r.bottom - r.top};
 }
 
@@ -180,7 +182,8 @@ Hwnd Win32Process::CreateFormWindow(rt::Form& form) {
   // topmost popup (the tooltip) cannot be made topmost on every system, and the form's load
   // handler may want that.
   if (NativeControls::Wanted(form)) {
-    w.controls = std::make_unique<NativeControls>(runtime_, form, hwnd);
+    w.controls = std::make_unique<NativeControls>(runtime_, form, hwnd,
+                                                  names_ ? *names_ : SystemAccessibleNames());
   }
   return FromHwnd(hwnd);
 }
@@ -339,6 +342,35 @@ void Win32Process::Paint(FormWindow& w) {
   EndPaint(hwnd, &ps);
 }
 
+void Win32Process::FollowDpi(FormWindow& w, int dpi_x, int dpi_y, const RECT* suggested) {
+  rt::Form* form = w.closing ? nullptr : w.form;
+  // A form without a frame covers a screen or lies in a host's window, whose size it keeps.
+  if (!form || dpi_x <= 0 || dpi_y <= 0 || form->GetBorderStyle() == rt::BorderStyle::kNone ||
+      IsChildWindow(w.hwnd)) {
+    return;
+  }
+  float client_width = form->ClientWidth(), client_height = form->ClientHeight();
+  Screen();  // the display's size is known before the DPI changes
+  dpi_x_ = dpi_x;
+  dpi_y_ = dpi_y;
+  rt::ScreenInfo screen = runtime_.Screen();
+  if (suggested) {
+    // The system's rectangle keeps the window on the monitor it moved to.
+    auto tx = static_cast<double>(screen.TwipsPerPixelX);
+    auto ty = static_cast<double>(screen.TwipsPerPixelY);
+    form->SetLeft(suggested->left * tx);
+    form->SetTop(suggested->top * ty);
+    form->SetWidth((suggested->right - suggested->left) * tx);
+    form->SetHeight((suggested->bottom - suggested->top) * ty);
+  } else {
+    // The frame is measured at the new DPI.
+    form->SetClientSize(client_width, client_height);
+  }
+  PlaceWindow(w, *form);
+  if (w.controls) w.controls->DpiChanged();
+  Present(*form);
+}
+
 LRESULT CALLBACK Win32Process::FormProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   if (msg == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
@@ -381,6 +413,18 @@ LRESULT Win32Process::OnFormMessage(FormWindow& w, UINT msg, WPARAM wparam, LPAR
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the frame covers the whole client area
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+      // A high-contrast theme came or went: the form's face and what stands on it are painted
+      // again in the system's new colours.
+      if (w.controls) w.controls->SystemColorsChanged(msg);
+      w.frame.Invalidate();
+      RedrawWindow(hwnd, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+      return 0;
+    case WM_DPICHANGED:
+      FollowDpi(w, LOWORD(wparam), HIWORD(wparam), reinterpret_cast<const RECT*>(lparam));
+      return 0;
     default:
       break;
   }

@@ -90,8 +90,9 @@ LRESULT CALLBACK GroupBoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam,
 
 }  // namespace
 
-NativeControls::NativeControls(rt::Runtime& runtime, rt::Form& form, HWND window)
-    : runtime_(runtime), form_(form), window_(window) {}
+NativeControls::NativeControls(rt::Runtime& runtime, rt::Form& form, HWND window,
+                               AccessibleNames& names)
+    : runtime_(runtime), form_(form), window_(window), names_(names) {}
 
 NativeControls::~NativeControls() {
   *alive_ = false;
@@ -204,6 +205,15 @@ void NativeControls::Create(rt::Control& control) {
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                               GetModuleHandleW(nullptr), nullptr);
   if (!hwnd) return;
+  if (control.Kind() == rt::ControlKind::kTextBox ||
+      control.Kind() == rt::ControlKind::kHScrollBar) {
+    std::wstring name = Widen(AccessibleName(control));
+    if (!name.empty()) {
+      names_.Name(hwnd, name);
+      // A scroll bar shows no text: its window text is only a name.
+      if (control.Kind() == rt::ControlKind::kHScrollBar) SetWindowTextW(hwnd, name.c_str());
+    }
+  }
   if (control.Kind() == rt::ControlKind::kFrame) {
     Background();
     common_controls::SetSubclass(hwnd, GroupBoxProc, 1, reinterpret_cast<DWORD_PTR>(&background_));
@@ -347,6 +357,12 @@ bool NativeControls::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESU
     case WM_DESTROY:
       // The children die after this; what they report on the way is no user action.
       destroying_ = true;
+      for (const Native& n : natives_) {
+        if (n.control->Kind() == rt::ControlKind::kTextBox ||
+            n.control->Kind() == rt::ControlKind::kHScrollBar) {
+          names_.Forget(n.hwnd);
+        }
+      }
       return false;
     case WM_COMMAND:
       result = 0;
@@ -372,7 +388,17 @@ bool NativeControls::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESU
       auto dc = reinterpret_cast<HDC>(wparam);
       result = reinterpret_cast<LRESULT>(Background());
       SetBkColor(dc, background_colour_);
-      SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+      bool enabled = IsWindowEnabled(reinterpret_cast<HWND>(lparam)) != FALSE;
+      SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+      return true;
+    }
+    case WM_CTLCOLOREDIT: {
+      // The text box is a field to type in: the system's window colours, as in any dialog.
+      if (!ControlOf(reinterpret_cast<HWND>(lparam))) return false;
+      auto dc = reinterpret_cast<HDC>(wparam);
+      SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
       return true;
     }
     default:
@@ -486,8 +512,30 @@ bool NativeControls::IsDialogKey(WPARAM key) const {
   }
 }
 
+void NativeControls::SystemColorsChanged(UINT msg) {
+  if (destroying_) return;
+  Background();  // the group box erases with it
+  // The common controls keep colours of their own; a top-level window passes the change on.
+  if (msg == WM_SYSCOLORCHANGE) {
+    for (const Native& n : natives_) SendMessageW(n.hwnd, msg, 0, 0);
+    if (tooltip_) SendMessageW(tooltip_, msg, 0, 0);
+  }
+}
+
+void NativeControls::DpiChanged() {
+  if (destroying_) return;
+  // The old fonts go once no control uses them any more.
+  std::vector<std::pair<rt::Font, HFONT>> old_fonts;
+  old_fonts.swap(fonts_);
+  for (const Native& n : natives_) {
+    Place(n);
+    SyncState(n);
+  }
+  for (auto& [font, handle] : old_fonts) DeleteObject(handle);
+}
+
 HBRUSH NativeControls::Background() {
-  std::uint32_t rgb = rt::BackColorRgb(form_.BackColor());
+  std::uint32_t rgb = rt::BackColorRgb(form_.BackColor(), form_.Host().GetPlatform());
   COLORREF colour = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
   if (!background_ || background_colour_ != colour) {
     HBRUSH old = background_;

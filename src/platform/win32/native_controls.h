@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/runtime/dispatch/runtime.h"
+#include "platform/win32/accessible_names.h"
 
 namespace rivo::win32 {
 
@@ -24,10 +25,15 @@ namespace rivo::win32 {
 // A screen reader names a control that has no caption of its own (edit box, scroll bar) after the
 // label just before it in the z-order. The group box lies at the bottom of the z-order, so that
 // it paints under its controls; instead each such control gets a label of no size right before
-// it, with the name a sighted user reads off the dialog (AccessibleName).
+// it, with the name a sighted user reads off the dialog (AccessibleName). The same name is given
+// to the control itself through `names`, which the system's accessible objects and UI Automation
+// read first, and a scroll bar carries it as its window text, which some readers take instead.
+//
+// Face, text and frames take the system's colours (a high-contrast theme's), and the fonts and
+// places follow the DPI of the monitor the form is on.
 class NativeControls {
  public:
-  NativeControls(rt::Runtime& runtime, rt::Form& form, HWND window);
+  NativeControls(rt::Runtime& runtime, rt::Form& form, HWND window, AccessibleNames& names);
   ~NativeControls();
   NativeControls(const NativeControls&) = delete;
   NativeControls& operator=(const NativeControls&) = delete;
@@ -41,6 +47,10 @@ class NativeControls {
   // native are ignored.
   void Sync(rt::Control& control);
   bool HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result);
+  // The system's colours changed (WM_SYSCOLORCHANGE, WM_THEMECHANGED): paints with the new ones.
+  void SystemColorsChanged(UINT msg);
+  // The runtime's screen has a new DPI: fonts and places again at its twips per pixel.
+  void DpiChanged();
   bool PreTranslate(MSG& msg);
   // Gives the keyboard focus to the native of the runtime's focused control (after the form
   // window was shown or activated).
@@ -83,6 +93,7 @@ class NativeControls {
   rt::Runtime& runtime_;
   rt::Form& form_;
   HWND window_;
+  AccessibleNames& names_;
   std::vector<Native> natives_;
   std::vector<std::pair<rt::Font, HFONT>> fonts_;
   HWND tooltip_ = nullptr;

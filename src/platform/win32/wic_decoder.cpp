@@ -9,48 +9,11 @@
 #include <vector>
 
 #include "platform/runtime/values/runtime_error.h"
-#include "platform/win32/library_exports.h"
+#include "platform/win32/com_library.h"
 
 namespace rivo::win32 {
 
 namespace {
-
-// COM's library, loaded by name the first time it is needed rather than with the program: at
-// start-up that is on the decoder's worker, so the program's own start does not wait for it and
-// the libraries it brings. Kept for the program's life, as a static import would be.
-struct Ole32 {
-  decltype(&::CoInitializeEx) initialize = nullptr;
-  decltype(&::CoUninitialize) uninitialize = nullptr;
-  decltype(&::CoCreateInstance) create_instance = nullptr;
-  decltype(&::PropVariantClear) clear_variant = nullptr;
-};
-
-const Ole32& Ole() {
-  static const Ole32 ole = [] {
-    Ole32 o;
-    HMODULE module = LoadSystemLibrary(L"ole32.dll");
-    BindExport(module, "CoInitializeEx", o.initialize);
-    BindExport(module, "CoUninitialize", o.uninitialize);
-    BindExport(module, "CoCreateInstance", o.create_instance);
-    BindExport(module, "PropVariantClear", o.clear_variant);
-    return o;
-  }();
-  return ole;
-}
-
-// COM stays initialised on a thread from its first decode until the thread ends.
-struct ComApartment {
-  explicit ComApartment(DWORD model = COINIT_APARTMENTTHREADED) {
-    HRESULT hr = Ole().initialize ? Ole().initialize(nullptr, model) : E_FAIL;
-    owned = hr == S_OK || hr == S_FALSE;  // RPC_E_CHANGED_MODE: someone else's, still usable
-  }
-  ~ComApartment() {
-    if (owned) Ole().uninitialize();
-  }
-  ComApartment(const ComApartment&) = delete;
-  ComApartment& operator=(const ComApartment&) = delete;
-  bool owned = false;
-};
 
 template <typename T>
 using Com = Microsoft::WRL::ComPtr<T>;

@@ -17,11 +17,12 @@ constexpr UINT_PTR kTimersId = 1;
 }  // namespace
 
 Win32Process::Win32Process(HINSTANCE instance, std::string command_line,
-                           rt::PictureDecoder* decoder)
+                           rt::PictureDecoder* decoder, AccessibleNames* names)
     : instance_(instance),
       command_line_(std::move(command_line)),
       runtime_(*this),
-      decoder_(decoder ? *decoder : wic_) {
+      decoder_(decoder ? *decoder : wic_),
+      names_(names) {
   LARGE_INTEGER frequency{};
   QueryPerformanceFrequency(&frequency);
   clock_frequency_ = frequency.QuadPart > 0 ? static_cast<std::uint64_t>(frequency.QuadPart) : 1;
@@ -74,8 +75,8 @@ int Win32Process::RunUntilEnded() {
 rt::ScreenMetrics Win32Process::Screen() {
   rt::ScreenMetrics m;
   // Asking the display costs a round trip, and the runtime asks for the screen at nearly every
-  // change of a form: the size is kept until the display says it changed, and the system's DPI
-  // is fixed for a process's life.
+  // change of a form: the size is kept until the display says it changed, and the DPI until the
+  // form window moves to a monitor of another.
   if (screen_width_ <= 0 || screen_height_ <= 0) {
     screen_width_ = GetSystemMetrics(SM_CXSCREEN);
     screen_height_ = GetSystemMetrics(SM_CYSCREEN);
@@ -107,6 +108,12 @@ double Win32Process::SecondsSinceMidnight() {
   SYSTEMTIME t{};
   GetLocalTime(&t);
   return t.wHour * 3600.0 + t.wMinute * 60.0 + t.wSecond + t.wMilliseconds / 1000.0;
+}
+
+std::uint32_t Win32Process::SystemColor(int index) {
+  COLORREF c = GetSysColor(index);
+  return static_cast<std::uint32_t>(GetRValue(c)) << 16 |
+         static_cast<std::uint32_t>(GetGValue(c)) << 8 | GetBValue(c);
 }
 
 std::optional<std::string> Win32Process::ReadSetting(std::string_view app, std::string_view section,

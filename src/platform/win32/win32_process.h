@@ -25,8 +25,10 @@ namespace rivo::win32 {
 class Win32Process : public rt::Platform, public Services {
  public:
   // `command_line` is the text after the program path, as the runtime hands it to the saver.
-  // Pictures are decoded by the Windows Imaging Component, or by `decoder` when given (a test's).
-  Win32Process(HINSTANCE instance, std::string command_line, rt::PictureDecoder* decoder = nullptr);
+  // Pictures are decoded by the Windows Imaging Component, or by `decoder` when given (a test's);
+  // controls are named for screen readers by the system's service, or by `names` when given.
+  Win32Process(HINSTANCE instance, std::string command_line, rt::PictureDecoder* decoder = nullptr,
+               AccessibleNames* names = nullptr);
   ~Win32Process() override;
   Win32Process(const Win32Process&) = delete;
   Win32Process& operator=(const Win32Process&) = delete;
@@ -60,6 +62,7 @@ class Win32Process : public rt::Platform, public Services {
   std::uint64_t NowMs() override;
   void ScheduleTimers(std::optional<std::uint64_t> due_ms) override;
   double SecondsSinceMidnight() override;
+  std::uint32_t SystemColor(int index) override;
   std::optional<std::string> ReadSetting(std::string_view app, std::string_view section,
                                          std::string_view key) override;
   void WriteSetting(std::string_view app, std::string_view section, std::string_view key,
@@ -125,6 +128,10 @@ class Win32Process : public rt::Platform, public Services {
   // ends with the cursor and the running flag put back. True when `msg` was one of those.
   bool OnSessionEnd(UINT msg, WPARAM wparam, LRESULT& result);
   void Paint(FormWindow& window);
+  // The window moved to a monitor of another DPI (WM_DPICHANGED): the runtime's screen takes it,
+  // and the form is laid out again there in the rectangle the system suggests (its client area
+  // the same in twips where it suggests none).
+  void FollowDpi(FormWindow& window, int dpi_x, int dpi_y, const RECT* suggested);
   // A form that covers the whole primary monitor gets covers on every other one; after a change
   // of the display it covers the primary monitor again, and the covers follow the others.
   RECT PrimaryMonitor();
@@ -148,13 +155,14 @@ class Win32Process : public rt::Platform, public Services {
   WicDecoder wic_;
   // The first frame's pictures decode on a worker while the window system starts.
   rt::PrefetchingDecoder decoder_;
+  AccessibleNames* names_;  // nullptr: the system's
   HWND application_window_ = nullptr;
   bool system_timer_set_ = false;
   std::map<HWND, std::unique_ptr<FormWindow>> windows_;
   std::uint64_t clock_frequency_ = 1;
   int screen_width_ = 0;  // the display's, until it changes
   int screen_height_ = 0;
-  int dpi_x_ = 0;  // the display's, asked for once
+  int dpi_x_ = 0;  // the display's, asked for once, then that of the form window's monitor
   int dpi_y_ = 0;
   int wakeups_ = 0;
   bool asking_password_ = false;  // the password library's dialog is up

@@ -5,21 +5,21 @@
 
 #include "platform/runtime/forms/controls.h"
 #include "platform/runtime/forms/pixels.h"
+#include "platform/runtime/platform.h"
 
 namespace rivo::rt {
 namespace {
 
 constexpr std::uint32_t kBlack = 0x000000;
-constexpr std::uint32_t kButtonFace = 0xF0F0F0;  // what the system colours of a form stand for
 // The largest stretched copy kept while covered: a preview window's size with room to spare,
 // far below a full-size picture.
 constexpr std::int64_t kKeepCoveredBytes = 256 * 1024;
 
 }  // namespace
 
-std::uint32_t BackColorRgb(std::int32_t back_color) {
+std::uint32_t BackColorRgb(std::int32_t back_color, Platform& platform) {
   auto c = static_cast<std::uint32_t>(back_color);
-  if ((c & 0x80000000u) != 0) return kButtonFace;
+  if ((c & 0x80000000u) != 0) return platform.SystemColor(static_cast<int>(c & 0xFF));
   return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
@@ -46,7 +46,7 @@ PixelRect Compositor::Plan(const Form& form, float twips_per_pixel_x, float twip
   twips_per_pixel_y_ = twips_per_pixel_y;
   PxRect whole = ToPixels(0, 0, form.ClientWidth(), form.ClientHeight());
   whole_ = {0, 0, std::max(whole.right, 0), std::max(whole.bottom, 0)};
-  back_ = BackColorRgb(form.BackColor());
+  back_ = BackColorRgb(form.BackColor(), form.Host().GetPlatform());
   layers_.clear();
   Collect(form.Children(), 0, 0, whole_);
   cover_ = HideCovered();

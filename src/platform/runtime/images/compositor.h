@@ -12,10 +12,12 @@
 
 namespace rivo::rt {
 
+class Platform;
+
 // A form's back colour as 0xRRGGBB, the colour its background is filled with. The runtime keeps
-// colours as 0x00BBGGRR; values with the high bit set name a system colour. Native controls
-// standing on a form use it too.
-std::uint32_t BackColorRgb(std::int32_t back_color);
+// colours as 0x00BBGGRR; values with the high bit set name a system colour by its index in the
+// low byte, which the platform answers. Native controls standing on a form use it too.
+std::uint32_t BackColorRgb(std::int32_t back_color, Platform& platform);
 
 // Renders a form's client area into one RGBA frame, the same way for every adapter: the form's
 // background, then its picture boxes and images from the back to the front of their stacking

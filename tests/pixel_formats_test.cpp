@@ -341,10 +341,10 @@ TEST(SharedColours, AFullDirectColormapGivesEachChannelTheNearestCellsItHolds) {
   auto map = MapForVisual({VisualClass::kDirectColor, 256, 0xff0000, 0xff00, 0xff},
                           colormap.Source(), why);
   ASSERT_TRUE(map) << why;
+  // The dither runs between the values each channel holds: an area keeps its colour on average.
   for (Colour colour : kColours) {
-    // Within half a step of the coarsest channel, blue's 85.
     ExpectNear(MeanOfBlock(*map, colour, [&](std::uint32_t p) { return colormap.Show(p); }), colour,
-               42);
+               3);
   }
 }
 

@@ -95,6 +95,17 @@ TEST_F(ClosedFromOutside, PutsTheSystemBack) {
   ExpectEndedCleanly(*saver);
 }
 
+// Another program's topmost window takes the foreground and with it the keys: the saver ends,
+// rather than go on covering the screen behind it.
+class AnotherProgram : public SaverTest {};
+
+TEST_F(AnotherProgram, TakingTheForegroundEndsTheSaver) {
+  auto saver = StartFullScreen();
+  TopmostWindow other;
+  EXPECT_TRUE(other.TakeForeground()) << "the other window did not get the foreground";
+  ExpectEndedCleanly(*saver);
+}
+
 void ExpectStillRunning(const SaverProcess& saver) {
   PumpMessages(kSettleMs);
   EXPECT_TRUE(saver.Running()) << "the saver ended";

@@ -83,6 +83,42 @@ TEST_F(StandInPassword, TheSlideshowGoesOnBehindItsDialogWhoseAnswerDecides) {
   ExpectEndedCleanly(*saver);
 }
 
+// Another program taking the foreground asks for the password as a key does. The dialog that
+// takes it back is the saver's own, and while it asks the saver neither ends nor asks again.
+TEST_F(StandInPassword, AnotherProgramTakingTheForegroundAsksForIt) {
+  auto saver = StartFullScreen();
+  TopmostWindow other;
+  other.TakeForeground();
+  HWND box = WaitForBox(*saver, kStandInPasswordTitle);
+  ASSERT_NE(box, nullptr) << "the password library's dialog did not come up";
+  PumpMessages(kSettleMs);
+  EXPECT_TRUE(saver->Running()) << "the saver ended behind its own dialog";
+
+  // The other program again while the dialog asks: nothing more happens.
+  other.TakeForeground();
+  PumpMessages(kSettleMs);
+  EXPECT_TRUE(saver->Running());
+  EXPECT_EQ(TopLevelWindowsTitled(kStandInPasswordTitle).size(), 1u) << "it asked twice";
+
+  // The user comes back to the dialog and cancels: the slideshow goes on.
+  SetForegroundWindow(box);
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == box; }, kStartMs));
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, kEndMs)) << "the dialog is still up";
+  PumpMessages(kSettleMs);
+  EXPECT_TRUE(saver->Running());
+
+  // The other program once more, and the right password: the saver ends.
+  HWND window = saver->FindWindowTitled(L"ScreenSaver");
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }, kStartMs));
+  other.TakeForeground();
+  box = WaitForBox(*saver, kStandInPasswordTitle);
+  ASSERT_NE(box, nullptr) << "the dialog did not come up again";
+  PressKey(VK_RETURN);
+  ExpectEndedCleanly(*saver);
+}
+
 // A copy of rivo.scr in a folder of its own, with a password.cpl beside it, as a downloads
 // folder may hold one.
 class PlantedLibrary : public SaverTest {

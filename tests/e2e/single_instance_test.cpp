@@ -14,9 +14,9 @@ std::wstring HandleText(HWND window) {
 class SecondCopy : public SaverTest {
  protected:
   // Starts copies with every kind of command line next to `first` and checks that each ends at
-  // once without a window of its own, leaving `first` as it was.
-  void ExpectEverySecondCopyEnds(const SaverProcess& first) {
-    PreviewHost host;
+  // once without a window of its own, leaving `first` as it was. The preview's host is made
+  // before `first`: a window that came up over the saver would end it.
+  void ExpectEverySecondCopyEnds(const SaverProcess& first, const PreviewHost& host) {
     const std::wstring commands[] = {L"/s",
                                      L"/S",
                                      L"/c",
@@ -38,8 +38,9 @@ class SecondCopy : public SaverTest {
 };
 
 TEST_F(SecondCopy, EndsAtOnceWhileTheSaverIsUp) {
+  PreviewHost host;
   auto first = StartFullScreen();
-  ExpectEverySecondCopyEnds(*first);
+  ExpectEverySecondCopyEnds(*first, host);
   EXPECT_FALSE(CursorShowing()) << "the first saver's cursor state changed";
   EXPECT_TRUE(SaverRunningFlag());
 
@@ -48,10 +49,11 @@ TEST_F(SecondCopy, EndsAtOnceWhileTheSaverIsUp) {
 }
 
 TEST_F(SecondCopy, EndsAtOnceWhileTheSettingsDialogIsUp) {
+  PreviewHost host;
   SaverProcess first(L"/c");
   HWND dialog = first.WaitForWindow(L"ScreenSaver", kStartMs);
   ASSERT_NE(dialog, nullptr);
-  ExpectEverySecondCopyEnds(first);
+  ExpectEverySecondCopyEnds(first, host);
 
   PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_TRUE(first.WaitForExit(kEndMs)) << "the first copy kept running";

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "desktop.h"
+
 namespace rivo::e2e {
 
 namespace {
@@ -53,6 +55,25 @@ std::vector<HWND> PreviewHost::Children() const {
   std::vector<HWND> children;
   if (host_ != nullptr) EnumChildWindows(host_, CollectChild, reinterpret_cast<LPARAM>(&children));
   return children;
+}
+
+TopmostWindow::TopmostWindow() {
+  RegisterFrameClass();
+  window_ = CreateWindowExW(WS_EX_TOPMOST, kFrameClass, L"Another program",
+                            WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 300, 200, nullptr,
+                            nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (window_ == nullptr) throw std::runtime_error("no topmost window");
+  UpdateWindow(window_);
+}
+
+TopmostWindow::~TopmostWindow() {
+  DestroyWindow(window_);
+}
+
+bool TopmostWindow::TakeForeground() {
+  SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  SetForegroundWindow(window_);
+  return WaitUntil([this] { return GetForegroundWindow() == window_; }, 10000);
 }
 
 HWND DestroyedWindow() {

@@ -30,6 +30,23 @@ class PreviewHost {
   HWND host_ = nullptr;
 };
 
+// A small topmost window of this process, which is another program to the saver, such as a
+// chat client's that pops up. Destroyed with the object.
+class TopmostWindow {
+ public:
+  TopmostWindow();
+  ~TopmostWindow();
+  TopmostWindow(const TopmostWindow&) = delete;
+  TopmostWindow& operator=(const TopmostWindow&) = delete;
+
+  HWND Handle() const { return window_; }
+  // Brings it to the front and activates it; true once it is the foreground window.
+  bool TakeForeground();
+
+ private:
+  HWND window_ = nullptr;
+};
+
 // The handle of a window that no longer exists.
 HWND DestroyedWindow();
 

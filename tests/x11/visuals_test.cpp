@@ -141,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                       VisualCase{"StaticColor8", 8, 2}, VisualCase{"GrayScale8", 8, 1},
                       VisualCase{"StaticGray8", 8, 0}, VisualCase{"TrueColor8", 8, 4},
                       VisualCase{"TrueColor16", 16, 4}, VisualCase{"TrueColor24", 24, 4},
-                      VisualCase{"DirectColor16", 16, 5}, VisualCase{"DirectColor24", 24, 5}),
+                      VisualCase{"DirectColor16", 16, 5}, VisualCase{"DirectColor24", 24, 5},
+                      VisualCase{"DirectColor24Full", 24, 5, true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Visuals, AWindowWithoutAColormapGetsAMessageAndStatusOne) {

@@ -31,6 +31,19 @@ class Taker {
 
   std::optional<Cell> Share(Colour wanted) { return source_.share(wanted); }
 
+  // How many different values the cells hold in this channel.
+  int DistinctValues(int channel) {
+    if (!cells_) cells_ = Cells();
+    bool seen[256] = {};
+    int count = 0;
+    for (const Cell& cell : *cells_) {
+      bool& s = seen[Channel(cell.colour, channel)];
+      count += !s;
+      s = true;
+    }
+    return count;
+  }
+
   // The cell whose colour is nearest to `wanted`; with `channel` 0..2 only that channel counts.
   std::optional<Cell> Nearest(Colour wanted, int channel = -1) {
     if (!cells_) cells_ = Cells();
@@ -128,23 +141,39 @@ std::optional<PixelMap> DirectMap(const Visual& visual, const ColourSource& sour
   }
   Taker taker(visual, source);
   PixelMap::Channel channels[3];
-  for (int c = 0; c < 3; ++c) channels[c].resize(static_cast<std::size_t>(levels[c]));
-  int most = std::max({levels[0], levels[1], levels[2]});
-  for (int k = 0; k < most; ++k) {
-    int level[3];
-    Colour wanted;
-    for (int c = 0; c < 3; ++c) level[c] = std::min(k, levels[c] - 1);
-    wanted = {LevelValue(level[0], levels[0]), LevelValue(level[1], levels[1]),
-              LevelValue(level[2], levels[2])};
-    auto shared = taker.Share(wanted);
-    for (int c = 0; c < 3; ++c) {
-      auto cell = shared ? shared : taker.Nearest(wanted, c);
-      if (!cell) {
-        why = "its colormap gives no colours";
-        return std::nullopt;
+  // Each level of each channel: the colormap's own cell for it, or where it is full, the cell
+  // nearest in that channel; `exact` tells whether every level got its own colour. False when
+  // the colormap gives nothing.
+  auto take = [&](bool& exact) {
+    exact = true;
+    for (int c = 0; c < 3; ++c) channels[c].assign(static_cast<std::size_t>(levels[c]), 0);
+    int most = std::max({levels[0], levels[1], levels[2]});
+    for (int k = 0; k < most; ++k) {
+      int level[3];
+      for (int c = 0; c < 3; ++c) level[c] = std::min(k, levels[c] - 1);
+      Colour wanted{LevelValue(level[0], levels[0]), LevelValue(level[1], levels[1]),
+                    LevelValue(level[2], levels[2])};
+      auto shared = taker.Share(wanted);
+      exact = exact && shared.has_value();
+      for (int c = 0; c < 3; ++c) {
+        auto cell = shared ? shared : taker.Nearest(wanted, c);
+        if (!cell) {
+          why = "its colormap gives no colours";
+          return false;
+        }
+        channels[c][static_cast<std::size_t>(level[c])] = cell->pixel & masks[c];
       }
-      channels[c][static_cast<std::size_t>(level[c])] = cell->pixel & masks[c];
     }
+    return true;
+  };
+  bool exact = true;
+  if (!take(exact)) return std::nullopt;
+  if (!exact) {
+    // A full colormap: many neighbouring levels fall on one cell, and the dither between them
+    // shows that one colour. As many levels as the channel holds values let the dither run
+    // between the values there are, so that an area keeps its colour on average.
+    for (int c = 0; c < 3; ++c) levels[c] = std::clamp(taker.DistinctValues(c), 2, levels[c]);
+    if (!take(exact)) return std::nullopt;
   }
   return PixelMap::Channels(std::move(channels[0]), std::move(channels[1]), std::move(channels[2]));
 }

@@ -21,6 +21,10 @@ namespace {
 
 constexpr const wchar_t* kFormClass = L"RivoForm";
 
+// Posted to a full-screen form's window when another program took the foreground, so that the
+// saver ends once the system has finished moving the activation.
+constexpr UINT kActivationLost = WM_APP + 1;
+
 // The runtime names the styles with the system's values.
 static_assert(rt::kWsClipSiblings == WS_CLIPSIBLINGS && rt::kWsClipChildren == WS_CLIPCHILDREN &&
               rt::kWsCaption == WS_CAPTION && rt::kWsSysMenu == WS_SYSMENU &&
@@ -450,6 +454,15 @@ LRESULT Win32Process::OnFormMessage(FormWindow& w, UINT msg, WPARAM wparam, LPAR
       return TRUE;  // handled: no back or forward command is made of it
     case WM_CLOSE:
       runtime_.FormCloseRequested(*form);
+      return 0;
+    case WM_ACTIVATEAPP:
+      // Another program's window took the foreground and with it the keys, in front of the
+      // saver. The password dialog is the saver's own and never causes this.
+      if (!wparam && w.covers) PostMessageW(hwnd, kActivationLost, 0, 0);
+      return 0;
+    case kActivationLost:
+      // The saver ends as a key ends it, through the password check if the desktop asks for one.
+      if (w.covers && !asking_password_) runtime_.KeyDown(*form, rt::key::kNone, 0);
       return 0;
     default:
       if (LRESULT result; OnSessionEnd(msg, wparam, result)) return result;

@@ -103,7 +103,11 @@ std::int32_t Win32Process::VerifyScreenSavePwd(Hwnd hwnd) {
   using Fn = BOOL(WINAPI*)(HWND);
   PasswordLibrary library("password.cpl");
   auto verify = library.Entry<Fn>("VerifyScreenSavePwd");
-  return verify(ToHwnd(hwnd));
+  // Its dialog is the saver's own: while it asks, the saver losing the foreground ends nothing.
+  asking_password_ = true;
+  BOOL answer = verify(ToHwnd(hwnd));
+  asking_password_ = false;
+  return answer;
 }
 
 std::int32_t Win32Process::DoShowCursor(std::int32_t show) {

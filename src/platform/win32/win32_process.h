@@ -165,6 +165,7 @@ class Win32Process : public rt::Platform, public Services {
   int dpi_x_ = 0;  // the display's, asked for once, then that of the form window's monitor
   int dpi_y_ = 0;
   int wakeups_ = 0;
+  bool asking_password_ = false;  // the password library's dialog is up
 };
 
 }  // namespace rivo::win32

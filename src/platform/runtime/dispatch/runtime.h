@@ -32,6 +32,8 @@ inline constexpr std::int16_t kUp = 0x26;
 inline constexpr std::int16_t kRight = 0x27;
 inline constexpr std::int16_t kDown = 0x28;
 inline constexpr std::int16_t kF4 = 0x73;
+// No key of the keyboard's: a key press the program stands for another event with.
+inline constexpr std::int16_t kNone = 0xFF;
 inline constexpr std::int16_t kShiftMask = 1;
 inline constexpr std::int16_t kAltMask = 4;
 }  // namespace key

@@ -31,6 +31,9 @@ TEST(BufferPool, SaysABufferHoldsTheLastFrameExactlyWhenItDoes) {
       {"both held", 4, 4, kNone, false, false},
       {"another size: made again", 6, 4, kAll, true, false},
       {"that one released", 6, 4, kAll, true, true},
+      {"smaller, that one held: the other reshaped", 3, 4, kNone, true, false},
+      {"the smaller one released", 3, 4, kAll, true, true},
+      {"the larger again, in the one still at its size", 6, 4, kAllButShown, true, false},
   };
   BufferPool pool(nullptr);
   std::set<ShmBuffer*> made;

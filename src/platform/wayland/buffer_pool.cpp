@@ -30,17 +30,35 @@ ShmBuffer::ShmBuffer(int width, int height, wl_shm* shm) : width_(width), height
   }
   pixels_ = static_cast<std::uint8_t*>(map);
   if (shm) {  // the pool only carries the file to the compositor
-    wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(bytes_));
-    buffer_ = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_XRGB8888);
-    wl_shm_pool_destroy(pool);
-    wl_buffer_add_listener(buffer_, &kBufferListener, this);
+    pool_ = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(bytes_));
+    MakeBuffer();
   }
   close(fd);
 }
 
 ShmBuffer::~ShmBuffer() {
   if (buffer_) wl_buffer_destroy(buffer_);
+  if (pool_) wl_shm_pool_destroy(pool_);
   munmap(pixels_, bytes_);
+}
+
+void ShmBuffer::MakeBuffer() {
+  buffer_ =
+      wl_shm_pool_create_buffer(pool_, 0, width_, height_, width_ * 4, WL_SHM_FORMAT_XRGB8888);
+  wl_buffer_add_listener(buffer_, &kBufferListener, this);
+}
+
+bool ShmBuffer::Reshape(int width, int height) {
+  if (busy_ || static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 > bytes_) {
+    return false;
+  }
+  width_ = width;
+  height_ = height;
+  if (pool_) {
+    wl_buffer_destroy(buffer_);
+    MakeBuffer();
+  }
+  return true;
 }
 
 std::optional<BufferPool::Lent> BufferPool::Take(int width, int height) {
@@ -62,9 +80,12 @@ std::optional<BufferPool::Lent> BufferPool::Take(int width, int height) {
   if (!target) return std::nullopt;
   bool holds_last = target->get() == last_;
   if (!fits(*target)) {
-    target->reset();  // the memory goes before more is taken
-    *target = std::make_unique<ShmBuffer>(width, height, shm_);
     holds_last = false;
+    // The memory is kept for a picture no larger: its pages are made once, not at every slide.
+    if (!*target || !(*target)->Reshape(width, height)) {
+      target->reset();  // the memory goes before more is taken
+      *target = std::make_unique<ShmBuffer>(width, height, shm_);
+    }
   }
   last_ = target->get();
   last_->Attached();

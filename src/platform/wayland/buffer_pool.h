@@ -6,6 +6,7 @@
 
 struct wl_buffer;
 struct wl_shm;
+struct wl_shm_pool;
 
 namespace rivo::wayland {
 
@@ -27,8 +28,13 @@ class ShmBuffer {
   bool Busy() const { return busy_; }
   void Attached() { busy_ = true; }
   void Released() { busy_ = false; }
+  // Takes another size within the memory it has, when free; false when it has too little.
+  bool Reshape(int width, int height);
 
  private:
+  void MakeBuffer();
+
+  wl_shm_pool* pool_ = nullptr;
   wl_buffer* buffer_ = nullptr;
   std::uint8_t* pixels_ = nullptr;
   std::size_t bytes_ = 0;
@@ -37,7 +43,7 @@ class ShmBuffer {
 };
 
 // The buffers one surface's frames are composed into: at most two, the one on the screen and one
-// for while the compositor still holds it, made again only when the size changes.
+// for while the compositor still holds it, made again only for a larger size.
 class BufferPool {
  public:
   explicit BufferPool(wl_shm* shm) : shm_(shm) {}

@@ -10,86 +10,54 @@
 namespace rivo::wayland {
 namespace {
 
-constexpr int kWidth = 3;
-
-// A frame whose row y holds `rows[y]` in every byte.
-rt::RgbaImage Frame(const std::vector<std::uint8_t>& rows) {
-  rt::RgbaImage frame;
-  frame.Resize(kWidth, static_cast<int>(rows.size()));
-  for (int y = 0; y < frame.height; ++y) std::memset(frame.Row(y), rows[y], frame.Stride());
-  return frame;
-}
-
-bool Holds(const ShmBuffer& buffer, const rt::RgbaImage& frame) {
-  return buffer.Width() == frame.width && buffer.Height() == frame.height &&
-         !std::memcmp(buffer.Pixels(), frame.pixels.data(), frame.pixels.size());
-}
-
-// Each step changes other rows than the one before and lets the compositor release some buffers
-// first, so that the buffer filled next has missed frames that it never held.
-TEST(BufferPool, TheBufferCommittedHoldsTheFrameWhateverItMissed) {
+// The compositor composes into the buffer lent and leaves alone what it says the buffer holds
+// already: so the pool may say so only of the buffer that got the last frame, and should say it
+// whenever it lends that one again. Each frame here writes its own number into the whole buffer.
+TEST(BufferPool, SaysABufferHoldsTheLastFrameExactlyWhenItDoes) {
+  enum Release { kNone, kAllButShown, kAll };
   struct Step {
-    std::vector<std::uint8_t> rows;
-    bool release_all;  // else the compositor keeps the buffer it shows now
-    int first, last;   // the rows damaged
+    const char* what;
+    int width, height;
+    Release release;
+    bool lent;        // else the compositor holds both
+    bool holds_last;  // as the pool must say
   };
   const Step steps[] = {
-      {{1, 1, 1, 1, 1, 1, 1, 1}, false, 0, 8},  // the first buffer
-      {{2, 2, 1, 1, 1, 1, 1, 1}, false, 0, 2},  // the first is held: a second one, made whole
-      {{2, 2, 1, 1, 1, 3, 3, 1}, false, 5, 7},  // back to the first, which missed rows 0-1 too
-      {{2, 2, 4, 1, 1, 3, 3, 1}, false, 2, 3},  // the second missed rows 5-6
-      {{2, 2, 4, 1, 1, 3, 3, 5}, true, 7, 8},   // the one shown, released: only its own row
-      {{6, 2, 4, 1, 1, 3, 3, 5}, false, 0, 1}, {{6, 2, 4, 1, 1, 3, 3, 9}, false, 7, 8},
+      {"the first frame", 4, 4, kNone, true, false},
+      {"the first buffer held: a second one", 4, 4, kNone, true, false},
+      {"back to the first, which missed a frame", 4, 4, kAllButShown, true, false},
+      {"the one shown released: it again", 4, 4, kAll, true, true},
+      {"it held: the other, a frame behind", 4, 4, kNone, true, false},
+      {"both held", 4, 4, kNone, false, false},
+      {"another size: made again", 6, 4, kAll, true, false},
+      {"that one released", 6, 4, kAll, true, true},
   };
   BufferPool pool(nullptr);
   std::set<ShmBuffer*> made;
   ShmBuffer* shown = nullptr;
+  std::uint8_t last_frame = 0xEE;  // no frame yet; a new buffer is black
+  std::uint8_t frame = 0;
   for (const Step& step : steps) {
-    SCOPED_TRACE(testing::Message() << "frame ending in row " << int(step.rows.back()));
-    if (step.release_all) {
-      for (ShmBuffer* b : made) b->Released();
-    } else {
-      for (ShmBuffer* b : made) {
-        if (b != shown) b->Released();
-      }
+    SCOPED_TRACE(step.what);
+    ++frame;
+    for (ShmBuffer* b : made) {
+      if (step.release == kAll || (step.release == kAllButShown && b != shown)) b->Released();
     }
-    rt::RgbaImage frame = Frame(step.rows);
-    auto fill = pool.Take(frame);
-    ASSERT_TRUE(fill && fill->buffer);
-    EXPECT_TRUE(Holds(*fill->buffer, frame));
-    EXPECT_TRUE(fill->buffer->Busy());
-    EXPECT_EQ(fill->first, step.first);
-    EXPECT_EQ(fill->last, step.last);
-    made.insert(shown = fill->buffer);
+    auto lent = pool.Take(step.width, step.height);
+    ASSERT_EQ(lent.has_value(), step.lent);
+    if (!lent) continue;
+    ShmBuffer& b = *lent->buffer;
+    ASSERT_EQ(b.Width(), step.width);
+    ASSERT_EQ(b.Height(), step.height);
+    EXPECT_TRUE(b.Busy());
+    EXPECT_EQ(lent->holds_last, step.holds_last);
+    std::size_t bytes = static_cast<std::size_t>(step.width) * step.height * 4;
+    bool holds = b.Pixels()[0] == last_frame && b.Pixels()[bytes - 1] == last_frame;
+    EXPECT_EQ(holds, lent->holds_last);
+    std::memset(b.Pixels(), frame, bytes);
+    last_frame = frame;
+    made.insert(shown = &b);
   }
-  EXPECT_EQ(made.size(), 2u);
-}
-
-TEST(BufferPool, NothingWhileTheCompositorHoldsBothNoBufferForTheFrameShown) {
-  BufferPool pool(nullptr);
-  rt::RgbaImage a = Frame({1, 1, 1, 1}), b = Frame({2, 1, 1, 1}), c = Frame({3, 1, 1, 1});
-  ASSERT_TRUE(pool.Take(a));
-  auto second = pool.Take(b);
-  ASSERT_TRUE(second && second->buffer);
-  EXPECT_FALSE(pool.Take(c).has_value());  // both held: try again later
-  auto same = pool.Take(b);
-  ASSERT_TRUE(same);
-  EXPECT_EQ(same->buffer, nullptr);  // the frame on the screen: nothing to commit
-  second->buffer->Released();
-  auto later = pool.Take(c);
-  ASSERT_TRUE(later && later->buffer == second->buffer);
-  EXPECT_TRUE(Holds(*later->buffer, c));
-}
-
-TEST(BufferPool, AFrameOfAnotherSizeGetsBuffersOfItsSize) {
-  BufferPool pool(nullptr);
-  ASSERT_TRUE(pool.Take(Frame({1, 1, 1, 1})));
-  rt::RgbaImage taller = Frame({1, 1, 1, 1, 2, 2});
-  auto fill = pool.Take(taller);
-  ASSERT_TRUE(fill && fill->buffer);
-  EXPECT_TRUE(Holds(*fill->buffer, taller));
-  EXPECT_EQ(fill->first, 0);
-  EXPECT_EQ(fill->last, 6);
 }
 
 }  // namespace

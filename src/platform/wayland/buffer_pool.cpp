@@ -4,8 +4,6 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
-#include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 namespace rivo::wayland {
@@ -45,49 +43,37 @@ ShmBuffer::~ShmBuffer() {
   munmap(pixels_, bytes_);
 }
 
-std::optional<BufferPool::Fill> BufferPool::Take(const rt::RgbaImage& frame) {
-  if (!slots_.empty() &&
-      (slots_[0].buffer->Width() != frame.width || slots_[0].buffer->Height() != frame.height)) {
-    Clear();  // made for the size before
+std::optional<BufferPool::Lent> BufferPool::Take(int width, int height) {
+  auto fits = [&](const std::unique_ptr<ShmBuffer>& b) {
+    return b && b->Width() == width && b->Height() == height;
+  };
+  // The one taken last, once the compositor let it go: it holds the frame before.
+  std::unique_ptr<ShmBuffer>* target = nullptr;
+  for (auto& b : buffers_) {
+    if (b.get() == last_ && fits(b) && !b->Busy()) target = &b;
   }
-  // The rows that differ from the frame on the screen.
-  const std::size_t stride = frame.Stride();
-  int first = 0, last = frame.height;
-  if (shown_) {
-    auto same = [&](int y) {
-      return !std::memcmp(frame.Row(y), shown_->buffer->Pixels() + y * stride, stride);
-    };
-    while (first < last && same(first)) ++first;
-    while (last > first && same(last - 1)) --last;
-    if (first == last) return Fill{nullptr, 0, 0};
+  // Else a free one of the size, else a free slot or one of another size, made again.
+  for (auto& b : buffers_) {
+    if (!target && fits(b) && !b->Busy()) target = &b;
   }
-  // The buffer on screen once the compositor let it go, else the other one.
-  Slot* target = shown_ && !shown_->buffer->Busy() ? shown_ : nullptr;
-  for (Slot& s : slots_) {
-    if (!target && !s.buffer->Busy()) target = &s;
+  for (auto& b : buffers_) {
+    if (!target && (!b || (!fits(b) && !b->Busy()))) target = &b;
   }
-  if (!target && slots_.size() >= 2) return std::nullopt;
-  if (!target) {
-    slots_.reserve(2);  // a slot stays where it is
-    auto buffer = std::make_unique<ShmBuffer>(frame.width, frame.height, shm_);
-    target = &slots_.emplace_back(Slot{std::move(buffer), 0, frame.height});
+  if (!target) return std::nullopt;
+  bool holds_last = target->get() == last_;
+  if (!fits(*target)) {
+    target->reset();  // the memory goes before more is taken
+    *target = std::make_unique<ShmBuffer>(width, height, shm_);
+    holds_last = false;
   }
-  // Every buffer misses the changed rows from now on; the target takes all it missed.
-  for (Slot& s : slots_) {
-    s.first = s.first < s.last ? std::min(s.first, first) : first;
-    s.last = std::max(s.last, last);
-  }
-  std::memcpy(target->buffer->Pixels() + target->first * stride, frame.Row(target->first),
-              (target->last - target->first) * stride);
-  target->first = target->last = 0;
-  target->buffer->Attached();
-  shown_ = target;
-  return Fill{target->buffer.get(), first, last};
+  last_ = target->get();
+  last_->Attached();
+  return Lent{last_, holds_last};
 }
 
 void BufferPool::Clear() {
-  slots_.clear();
-  shown_ = nullptr;
+  for (auto& b : buffers_) b.reset();
+  last_ = nullptr;
 }
 
 }  // namespace rivo::wayland

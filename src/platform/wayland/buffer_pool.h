@@ -3,9 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
-
-#include "platform/runtime/images/rgba_image.h"
 
 struct wl_buffer;
 struct wl_shm;
@@ -39,33 +36,26 @@ class ShmBuffer {
   bool busy_ = false;
 };
 
-// The buffers of one surface's frames: the one on screen, and a second one made when the
-// compositor still holds it. Each buffer is brought up to the frame by copying only the rows that
-// changed since it was last shown.
+// The buffers one surface's frames are composed into: at most two, the one on the screen and one
+// for while the compositor still holds it, made again only when the size changes.
 class BufferPool {
  public:
   explicit BufferPool(wl_shm* shm) : shm_(shm) {}
 
-  // What to attach: the buffer now holding the frame (none when the frame is the one shown), and
-  // the rows [first, last) that differ from the frame shown before.
-  struct Fill {
+  // A buffer of that size the compositor does not hold, marked busy, and whether it still holds
+  // what was composed into the buffer taken before (it is that buffer); nothing while the
+  // compositor holds both (take again once events came).
+  struct Lent {
     ShmBuffer* buffer;
-    int first, last;
+    bool holds_last;
   };
-  // Copies `frame` into a buffer the compositor does not hold, marked busy; nothing while it
-  // holds every one (try again once events came).
-  std::optional<Fill> Take(const rt::RgbaImage& frame);
-  bool Showing() const { return shown_ != nullptr; }
+  std::optional<Lent> Take(int width, int height);
   void Clear();
 
  private:
-  struct Slot {
-    std::unique_ptr<ShmBuffer> buffer;
-    int first, last;  // rows that may differ from the frame on the screen
-  };
   wl_shm* shm_;
-  std::vector<Slot> slots_;
-  Slot* shown_ = nullptr;  // the one last taken
+  std::unique_ptr<ShmBuffer> buffers_[2];
+  ShmBuffer* last_ = nullptr;  // the one taken last
 };
 
 }  // namespace rivo::wayland

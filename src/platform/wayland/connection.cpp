@@ -26,6 +26,8 @@ void OnGlobal(void* data, wl_registry* registry, std::uint32_t global, const cha
   std::string_view name = interface;
   if (name == wl_compositor_interface.name) {
     BindTo(c.compositor, registry, global, wl_compositor_interface, 4);
+  } else if (name == wl_subcompositor_interface.name) {
+    BindTo(c.subcompositor, registry, global, wl_subcompositor_interface, 1);
   } else if (name == wl_shm_interface.name) {
     BindTo(c.shm, registry, global, wl_shm_interface, 1);
   } else if (name == zwlr_layer_shell_v1_interface.name) {
@@ -64,6 +66,7 @@ Connection::~Connection() {
   if (viewporter) wp_viewporter_destroy(viewporter);
   if (layer_shell) zwlr_layer_shell_v1_destroy(layer_shell);
   if (shm) wl_shm_destroy(shm);
+  if (subcompositor) wl_subcompositor_destroy(subcompositor);
   if (compositor) wl_compositor_destroy(compositor);
   if (registry) wl_registry_destroy(registry);
   wl_display_disconnect(display);
@@ -74,10 +77,10 @@ void Connection::Bind(OutputWatcher& watcher) {
   registry = wl_display_get_registry(display);
   wl_registry_add_listener(registry, &kRegistryListener, this);
   Roundtrip();
-  const char* missing = !layer_shell          ? "layer shell (wlr-layer-shell)"
-                        : !compositor || !shm ? "shared-memory surfaces"
-                        : !viewporter         ? "viewporter"
-                                              : nullptr;
+  const char* missing = !layer_shell                            ? "layer shell (wlr-layer-shell)"
+                        : !compositor || !shm || !subcompositor ? "shared-memory surfaces"
+                        : !viewporter                           ? "viewporter"
+                                                                : nullptr;
   if (missing) {
     throw std::runtime_error(std::string("the Wayland compositor offers no ") + missing +
                              ": --overlay needs one that does, such as sway");

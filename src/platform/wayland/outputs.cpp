@@ -108,7 +108,6 @@ void Outputs::Cover(const std::string& output_name) {
   // One black pixel is stretched over each black output. It is the corner of a 2 x 2 buffer, so
   // that a compositor whose scaling overshoots the last row still finds black there.
   black_ = std::make_unique<ShmBuffer>(2, 2, c_.shm);
-  pool_ = BufferPool(c_.shm);
   covering_ = true;
   for (auto& o : outputs_) CoverOutput(*o);
   wl_display_flush(c_.display);
@@ -135,12 +134,7 @@ void Outputs::Configured(Output& o, std::uint32_t serial, std::uint32_t width,
   o.width = static_cast<int>(width);
   o.height = static_cast<int>(height);
   wp_viewport_set_destination(o.viewport, o.width, o.height);
-  if (&o == Slideshow()) {
-    if (pool_.Showing())
-      wl_surface_commit(o.surface);  // the new size; a frame follows if it changed
-    return;
-  }
-  // A black output is drawn once for each size the compositor gives it.
+  // The black is drawn once for each size the compositor gives it; a new run puts the picture on.
   wp_viewport_set_source(o.viewport, 0, 0, wl_fixed_from_int(1), wl_fixed_from_int(1));
   wl_surface_attach(o.surface, black_->Buffer(), 0, 0);
   wl_surface_damage_buffer(o.surface, 0, 0, 1, 1);
@@ -148,9 +142,10 @@ void Outputs::Configured(Output& o, std::uint32_t serial, std::uint32_t width,
 }
 
 void Outputs::Forget(Output& o) {
-  if (slideshow_ == &o) {
-    slideshow_ = nullptr;
-    pool_.Clear();
+  if (slideshow_ == &o) slideshow_ = nullptr;
+  if (picture_on_ == &o) {
+    picture_.reset();
+    picture_on_ = nullptr;
   }
   if (shown_on_ == &o) shown_on_ = nullptr;
   std::erase_if(outputs_, [&](const auto& p) { return p.get() == &o; });
@@ -180,22 +175,28 @@ bool Outputs::SlideshowMoved() const {
   return slideshow_ != shown_on_ || (slideshow_ && slideshow_->Pixels() != shown_size_);
 }
 
-bool Outputs::Show(const rt::RgbaImage& frame) {
+Outputs::Lending Outputs::LendPicture(Size frame, rt::PixelRect drawn) {
   Output* o = Slideshow();
-  if (!o || !o->width || SlideshowMoved() || Size{frame.width, frame.height} != shown_size_) {
-    return true;  // a new run comes for the new size
+  if (!o || !o->width || SlideshowMoved() || frame != shown_size_) {
+    return {};  // a new run comes for the new size
   }
-  bool was_black = !pool_.Showing();
-  auto fill = pool_.Take(frame);
-  if (!fill || !fill->buffer) return !!fill;
-  if (was_black) {  // the black pixel's source goes
-    wp_viewport_set_source(o->viewport, wl_fixed_from_int(-1), wl_fixed_from_int(-1),
-                           wl_fixed_from_int(-1), wl_fixed_from_int(-1));
+  if (picture_on_ != o) {
+    picture_.reset();
+    picture_ = std::make_unique<PictureSurface>(c_, o->surface);
+    picture_on_ = o;
   }
-  wl_surface_attach(o->surface, fill->buffer->Buffer(), 0, 0);
-  wl_surface_damage_buffer(o->surface, 0, fill->first, frame.width, fill->last - fill->first);
-  wl_surface_commit(o->surface);
-  return true;
+  rt::PixelRect area = OnWholeLogicalPixels(drawn, frame.width, o->width, frame.height, o->height);
+  if (area.Empty()) {
+    picture_->Hide();
+    return {};
+  }
+  auto target =
+      picture_->Lend(area, double(frame.width) / o->width, double(frame.height) / o->height);
+  return {!target, target};
+}
+
+void Outputs::ShowPicture(rt::PixelRect damage) {
+  if (picture_) picture_->Show(damage);
 }
 
 std::optional<SurfaceShows> Outputs::Find(wl_surface* surface) const {

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/images/rgba_image.h"
+#include "platform/runtime/images/compose_target.h"
 #include "platform/wayland/buffer_pool.h"
 #include "platform/wayland/connection.h"
+#include "platform/wayland/picture_surface.h"
 
 namespace rivo::wayland {
 
@@ -32,8 +33,8 @@ struct Output;  // one output and its layer surface
 
 // The saver's surfaces on the layer shell: one on the overlay layer of every output, over every
 // window and panel. One output shows the slideshow in its real pixels, mapped onto the output's
-// logical size by the viewporter; the others show one black pixel stretched over them. Outputs
-// that come later are covered too.
+// logical size by the viewporter, as a picture over one black pixel stretched over the output; the
+// others show that black pixel alone. Outputs that come later are covered too.
 class Outputs final : public OutputWatcher, public SurfaceLookup {
  public:
   struct Size {
@@ -52,9 +53,17 @@ class Outputs final : public OutputWatcher, public SurfaceLookup {
   std::optional<Size> TakeSlideshow();
   // Whether the slideshow went to another output, or its output changed its size, since then.
   bool SlideshowMoved() const;
-  // Puts a frame of the slideshow's size on its output, damaging only the rows that changed.
-  // False while the compositor holds every buffer: call again once events came.
-  bool Show(const rt::RgbaImage& frame);
+  // The memory to compose the slideshow's frame of `frame` pixels into: its drawn rectangle,
+  // widened so that its edges fall on whole logical pixels. No target when there is nothing to
+  // compose: a new run comes for a new size, or the frame holds its back colour only (then the
+  // black alone shows). Busy while the compositor holds both buffers: ask again once events came.
+  struct Lending {
+    bool busy = false;
+    std::optional<rt::ComposeTarget> target;
+  };
+  Lending LendPicture(Size frame, rt::PixelRect drawn);
+  // Shows what was composed into the target lent; `damage` in the frame's pixels.
+  void ShowPicture(rt::PixelRect damage);
 
   std::optional<SurfaceShows> Find(wl_surface* surface) const override;
   void OutputAdded(std::uint32_t global) override;
@@ -74,8 +83,9 @@ class Outputs final : public OutputWatcher, public SurfaceLookup {
   Output* slideshow_ = nullptr;
   Output* shown_on_ = nullptr;  // where TakeSlideshow found it, and at what size
   Size shown_size_;
-  BufferPool pool_{nullptr};          // the slideshow's, once the outputs are covered
-  std::unique_ptr<ShmBuffer> black_;  // one pixel, every black output's
+  std::unique_ptr<PictureSurface> picture_;  // over the slideshow's output, once shown
+  Output* picture_on_ = nullptr;
+  std::unique_ptr<ShmBuffer> black_;  // one pixel under the picture, and every black output's
 };
 
 }  // namespace rivo::wayland

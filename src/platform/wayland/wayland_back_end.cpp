@@ -65,6 +65,18 @@ void WaylandBackEnd::AfterWake(short revents) {
   seat_->Dispatched();
 }
 
+// The frame is composed straight into the buffer the slideshow's picture shows.
+bool WaylandBackEnd::ShowFrame(rt::Form& form) {
+  rt::FormFrame* frame = PlannedFrame(form);
+  if (!frame) return true;
+  const rt::Compositor& layout = frame->Layout();
+  Outputs::Lending lent = outputs_->LendPicture({layout.Width(), layout.Height()}, layout.Drawn());
+  if (lent.busy) return false;
+  if (!lent.target) return true;
+  if (auto damage = ComposeFrameInto(form, *lent.target)) outputs_->ShowPicture(*damage);
+  return true;
+}
+
 // A run is laid out for the slideshow's output: it starts again once the slideshow's new output,
 // or its new size, is configured.
 std::optional<front_end::RunOutcome> WaylandBackEnd::HostChanged() {

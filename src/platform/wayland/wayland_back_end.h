@@ -38,10 +38,7 @@ class WaylandBackEnd final : public front_end::ProgramProcess, InputSink {
   bool BeforeSleep() override { return connection_->BeforeSleep(), false; }
   void AfterWake(short revents) override;
   std::optional<front_end::RunOutcome> HostChanged() override;
-  bool ShowFrame(rt::Form& form) override {
-    const rt::RgbaImage* frame = CurrentFrame(form);
-    return !frame || outputs_->Show(*frame);
-  }
+  bool ShowFrame(rt::Form& form) override;
 
  private:
   void KeyPressed(std::uint32_t key) override;

@@ -39,24 +39,12 @@ bool IsBlank(char16_t c) {
   return c == u' ' || c == u'\t';
 }
 
-char16_t FoldAscii(char16_t c) {
-  return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
-
-bool SameName(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  }
-  return true;
-}
-
 class OneFile : public rt::PathNames {
  public:
   explicit OneFile(std::u16string_view program) : program_(program) {}
   std::u16string FullPath(std::u16string_view path) const override { return std::u16string(path); }
   std::u16string LongPath(std::u16string_view full_path) const override {
-    return SameName(full_path, program_) ? program_ : std::u16string();
+    return rt::SameFileName(full_path, program_) ? program_ : std::u16string();
   }
 
  private:
@@ -66,7 +54,7 @@ class OneFile : public rt::PathNames {
 // Whether some stretch of `text` that ends at a blank or at its end is the program's path.
 bool StartsWithProgram(std::u16string_view text, std::u16string_view module) {
   if (module.empty() || text.size() < module.size()) return false;
-  return SameName(text.substr(0, module.size()), module) &&
+  return rt::SameFileName(text.substr(0, module.size()), module) &&
          (text.size() == module.size() || IsBlank(text[module.size()]));
 }
 

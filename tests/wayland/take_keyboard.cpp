@@ -13,16 +13,7 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wkeyword-macro"
-#endif
-#define namespace name_space
-#include "wlr-layer-shell-unstable-v1-client-protocol.h"
-#undef namespace
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
+#include "platform/wayland/layer_shell_protocol.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <linux/input-event-codes.h>
 
 #include "platform/front_end/saver_mode.h"
+#include "platform/runtime/dispatch/runtime.h"
 
 namespace rivo::wayland {
 
@@ -20,7 +21,10 @@ std::int16_t VirtualKey(std::uint32_t key) {
   for (auto [first, keys] : kRows) {
     if (key >= first && key < first + keys.size()) return keys[key - first];
   }
-  return key == KEY_ESC ? 0x1B : key == KEY_ENTER ? 0x0D : key == KEY_SPACE ? 0x20 : 0xFF;
+  return key == KEY_ESC     ? rt::key::kEscape
+         : key == KEY_ENTER ? rt::key::kReturn
+         : key == KEY_SPACE ? rt::key::kSpace
+                            : rt::key::kNone;
 }
 
 std::int16_t MouseButton(std::uint32_t button) {

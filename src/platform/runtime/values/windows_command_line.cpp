@@ -4,23 +4,27 @@ namespace rivo::rt {
 
 namespace {
 
-bool IsBlank(char16_t c) {
-  return c == u' ' || c == u'\t';
-}
-
-// The file system ignores the case of letters. The long names compared here come from the file
-// system itself, so that only the letters the command line spelt differ in case, and those of
-// paths that matter here (drive, folders the system names) are ASCII.
+// The long names compared here come from the file system itself, so that only the letters the
+// command line spelt differ in case, and those of paths that matter here (drive, folders the
+// system names) are ASCII.
 char16_t FoldAscii(char16_t c) {
   return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
 }
 
-bool SameName(std::u16string_view a, std::u16string_view b) {
+}  // namespace
+
+bool SameFileName(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
   }
   return true;
+}
+
+namespace {
+
+bool IsBlank(char16_t c) {
+  return c == u' ' || c == u'\t';
 }
 
 // A path in the one form that two spellings of the same file share, or empty when it names
@@ -54,7 +58,7 @@ std::size_t EndOfProgramPath(std::u16string_view command_line, std::size_t start
     for (std::size_t end = start + 1; end <= command_line.size(); ++end) {
       if (end < command_line.size() && !IsBlank(command_line[end])) continue;
       std::u16string candidate = LongFullPath(command_line.substr(start, end - start), names);
-      if (!candidate.empty() && SameName(candidate, own)) return end;
+      if (!candidate.empty() && SameFileName(candidate, own)) return end;
     }
   }
   return FirstSwitch(command_line, start);

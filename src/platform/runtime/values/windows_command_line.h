@@ -18,6 +18,10 @@ class PathNames {
   virtual std::u16string LongPath(std::u16string_view full_path) const = 0;
 };
 
+// Whether two paths name the same file as the file system compares names: letters without
+// regard to their case.
+bool SameFileName(std::u16string_view a, std::u16string_view b);
+
 // What follows the program path on a Windows command line (UTF-16, as the system hands it
 // over): the arguments, the blanks before them dropped and the rest kept as it stands.
 //

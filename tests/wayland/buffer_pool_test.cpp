@@ -36,15 +36,20 @@ TEST(BufferPool, SaysABufferHoldsTheLastFrameExactlyWhenItDoes) {
       {"the larger again, in the one still at its size", 6, 4, kAllButShown, true, false},
   };
   BufferPool pool(nullptr);
-  std::set<ShmBuffer*> made;
+  std::set<ShmBuffer*> held;  // taken and not released: the pool never drops those
   ShmBuffer* shown = nullptr;
   std::uint8_t last_frame = 0xEE;  // no frame yet; a new buffer is black
   std::uint8_t frame = 0;
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     ++frame;
-    for (ShmBuffer* b : made) {
-      if (step.release == kAll || (step.release == kAllButShown && b != shown)) b->Released();
+    for (auto it = held.begin(); it != held.end();) {
+      if (step.release == kAll || (step.release == kAllButShown && *it != shown)) {
+        (*it)->Released();
+        it = held.erase(it);
+      } else {
+        ++it;
+      }
     }
     auto lent = pool.Take(step.width, step.height);
     ASSERT_EQ(lent.has_value(), step.lent);
@@ -59,7 +64,7 @@ TEST(BufferPool, SaysABufferHoldsTheLastFrameExactlyWhenItDoes) {
     EXPECT_EQ(holds, lent->holds_last);
     std::memset(b.Pixels(), frame, bytes);
     last_frame = frame;
-    made.insert(shown = &b);
+    held.insert(shown = &b);
   }
 }
 

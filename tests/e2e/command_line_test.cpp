@@ -1,7 +1,9 @@
 // Command lines that show no saver window: the password-change switch and unknown switches, and
 // the error a handle too large for 32 bits gives.
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "saver_test.h"
 #include "test_windows.h"
@@ -40,35 +42,46 @@ INSTANTIATE_TEST_SUITE_P(
                     Command{"Unknown", [] { return std::wstring(L"/x"); }}),
     ParamName());
 
-// The program's path unquoted on the command line, with a blank in it, as when the display
-// settings start a saver installed under a profile folder such as "First Last".
-class PathWithABlank : public SaverTest {
+// rivo.scr copied into folders of the test's own under the temporary folder, each inside the one
+// before, and removed with them afterwards.
+class CopiedSaver : public SaverTest {
  protected:
-  void SetUp() override {
-    SaverTest::SetUp();
+  void CopyInto(std::initializer_list<const wchar_t*> names) {
     wchar_t temp[MAX_PATH] = L"";
     GetTempPathW(MAX_PATH, temp);
-    folder_ = std::wstring(temp) + L"First Last";
-    CreateDirectoryW(folder_.c_str(), nullptr);
-    program_ = folder_ + L"\\rivo.scr";
+    std::wstring folder(temp);
+    for (const wchar_t* name : names) {
+      folder += (folders_.empty() ? L"" : L"\\") + std::wstring(name);
+      CreateDirectoryW(folder.c_str(), nullptr);
+      folders_.push_back(folder);
+    }
+    program_ = folder + L"\\rivo.scr";
     ASSERT_TRUE(CopyFileW(SaverPath().c_str(), program_.c_str(), FALSE));
   }
   void TearDown() override {
     SaverTest::TearDown();
     DeleteFileW(program_.c_str());
-    RemoveDirectoryW(folder_.c_str());
+    for (auto f = folders_.rbegin(); f != folders_.rend(); ++f) RemoveDirectoryW(f->c_str());
   }
-  std::wstring folder_, program_;
+
+ public:
+  std::vector<std::wstring> folders_;
+  std::wstring program_;
+};
+
+// The program's path unquoted on the command line, with a blank in it, as when the display
+// settings start a saver installed under a profile folder such as "First Last".
+class PathWithABlank : public CopiedSaver {
+ protected:
+  void SetUp() override {
+    SaverTest::SetUp();
+    CopyInto({L"First Last"});
+  }
 };
 
 TEST_F(PathWithABlank, UnquotedStillRunsTheModeItNames) {
   SaverProcess saver(program_, L"/s", SaverProcess::Path::kUnquoted);
-  HWND window = saver.WaitForWindow(L"ScreenSaver", kStartMs);
-  ASSERT_NE(window, nullptr) << "no full-screen window";
-  EXPECT_EQ(GetWindowLongW(window, GWL_STYLE) & WS_CAPTION, 0) << "not the full-screen saver";
-  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }, kStartMs));
-  PressKey(VK_ESCAPE);
-  ExpectEndedCleanly(saver);
+  ExpectFullScreenUntilEscape(saver);
 }
 
 // The program's path unquoted in the other forms a launcher may spell it, the program named apart
@@ -76,24 +89,11 @@ TEST_F(PathWithABlank, UnquotedStillRunsTheModeItNames) {
 // it, several blanks, short names throughout. Each runs the full-screen saver.
 struct PathSpelling;
 
-class SpeltPath : public SaverTest, public testing::WithParamInterface<PathSpelling> {
+class SpeltPath : public CopiedSaver, public testing::WithParamInterface<PathSpelling> {
  protected:
   void SetUp() override {
     SaverTest::SetUp();
-    wchar_t temp[MAX_PATH] = L"";
-    GetTempPathW(MAX_PATH, temp);
-    outer_ = std::wstring(temp) + L"Programs For Users";
-    folder_ = outer_ + L"\\Rivo Saver";
-    CreateDirectoryW(outer_.c_str(), nullptr);
-    CreateDirectoryW(folder_.c_str(), nullptr);
-    program_ = folder_ + L"\\rivo.scr";
-    ASSERT_TRUE(CopyFileW(SaverPath().c_str(), program_.c_str(), FALSE));
-  }
-  void TearDown() override {
-    SaverTest::TearDown();
-    DeleteFileW(program_.c_str());
-    RemoveDirectoryW(folder_.c_str());
-    RemoveDirectoryW(outer_.c_str());
+    CopyInto({L"Programs For Users", L"Rivo Saver"});
   }
 
  public:
@@ -104,8 +104,8 @@ class SpeltPath : public SaverTest, public testing::WithParamInterface<PathSpell
     EXPECT_TRUE(n > 0 && n < MAX_PATH && path != short_path) << "no short form";
     return short_path;
   }
-
-  std::wstring outer_, folder_, program_;
+  // The outer folder, which holds "Rivo Saver".
+  const std::wstring& Outer() const { return folders_.front(); }
 };
 
 struct PathSpelling {
@@ -117,12 +117,7 @@ struct PathSpelling {
 TEST_P(SpeltPath, RunsTheFullScreenSaver) {
   SaverProcess::Spelt spelt = GetParam().spell(*this);
   SaverProcess saver(program_, spelt);
-  HWND window = saver.WaitForWindow(L"ScreenSaver", kStartMs);
-  ASSERT_NE(window, nullptr) << "no full-screen window";
-  EXPECT_EQ(GetWindowLongW(window, GWL_STYLE) & WS_CAPTION, 0) << "not the full-screen saver";
-  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }, kStartMs));
-  PressKey(VK_ESCAPE);
-  ExpectEndedCleanly(saver);
+  ExpectFullScreenUntilEscape(saver);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,11 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
         PathSpelling{"ShortFoldersThenOneWithABlank",
                      [](const SpeltPath& fixture) {
                        return SaverProcess::Spelt{
-                           SpeltPath::Short(fixture.outer_) + L"\\Rivo Saver\\rivo.scr /s", {}};
+                           SpeltPath::Short(fixture.Outer()) + L"\\Rivo Saver\\rivo.scr /s", {}};
                      }},
         PathSpelling{"Relative",
                      [](const SpeltPath& fixture) {
-                       return SaverProcess::Spelt{L"Rivo Saver\\rivo.scr /s", fixture.outer_};
+                       return SaverProcess::Spelt{L"Rivo Saver\\rivo.scr /s", fixture.Outer()};
                      }},
         PathSpelling{"ForwardSlashes",
                      [](const SpeltPath& fixture) {

@@ -36,6 +36,15 @@ std::unique_ptr<SaverProcess> SaverTest::StartFullScreen(const std::wstring& arg
   return saver;
 }
 
+void SaverTest::ExpectFullScreenUntilEscape(const SaverProcess& saver) {
+  HWND window = saver.WaitForWindow(L"ScreenSaver", kStartMs);
+  ASSERT_NE(window, nullptr) << "no full-screen window";
+  EXPECT_EQ(GetWindowLongW(window, GWL_STYLE) & WS_CAPTION, 0) << "not the full-screen saver";
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }, kStartMs));
+  PressKey(VK_ESCAPE);
+  ExpectEndedCleanly(saver);
+}
+
 void SaverTest::ExpectEndedCleanly(const SaverProcess& saver) {
   ASSERT_TRUE(saver.WaitForExit(kEndMs)) << "the saver did not end";
   EXPECT_EQ(saver.ExitCode(), 0u);

@@ -25,6 +25,9 @@ class SaverTest : public testing::Test {
   // Waits for the saver to end and checks what it leaves: no window, the cursor shown, the
   // running flag clear, exit status 0.
   void ExpectEndedCleanly(const SaverProcess& saver);
+  // Waits for the full-screen saver's window to come up and be active, ends it with Escape and
+  // checks that it ended cleanly. Wrap in ASSERT_NO_FATAL_FAILURE where the test must stop.
+  void ExpectFullScreenUntilEscape(const SaverProcess& saver);
   // The screen until `done` holds for it, or the last one seen.
   Image WaitForScreen(const std::function<bool(const Image&)>& done, DWORD ms);
 

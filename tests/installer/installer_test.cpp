@@ -561,12 +561,7 @@ TEST_F(Installer, ProfileFolderWithABlank) {
 
     // The long path, unquoted, as the display settings may start a saver named so.
     SaverProcess saver(installed, L"/s", SaverProcess::Path::kUnquoted);
-    HWND window = saver.WaitForWindow(L"ScreenSaver", kStartMs);
-    ASSERT_NE(window, nullptr) << "no full-screen window";
-    EXPECT_EQ(GetWindowLongW(window, GWL_STYLE) & WS_CAPTION, 0) << "not the full-screen saver";
-    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }, kStartMs));
-    PressKey(VK_ESCAPE);
-    ExpectEndedCleanly(saver);
+    ASSERT_NO_FATAL_FAILURE(ExpectFullScreenUntilEscape(saver));
 
     ASSERT_EQ(Uninstall(Files().msi), kSuccess);
     EXPECT_FALSE(FileExists(installed));

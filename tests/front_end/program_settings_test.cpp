@@ -155,6 +155,29 @@ TEST(SettingsFile, AWriteKeepsTheRestOfTheFile) {
   EXPECT_EQ(settings.Read("SEC_02", "Max"), "12");
 }
 
+TEST(SettingsFile, AWriteKeepsTheByteOrderMarkAndWhatTheRestMeans) {
+  TemporaryDirectory dir;
+  std::string path = dir.Path() + "/settings.ini";
+  const std::string mark = "\xEF\xBB\xBF";
+  auto read_back = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+
+  WriteFile(path, mark + "[SEC_02]\nMax=7\n");
+  ASSERT_TRUE(SettingsFile(path).Write("SEC_02", "Max", "12"));
+  EXPECT_EQ(read_back(), mark + "[SEC_02]\nMax=12\n");
+
+  // Only the first mark is skipped: the header after a second one names no section the saver
+  // knows, before the write and after it.
+  WriteFile(path, mark + mark + "[SEC_02]\nMax=7\n");
+  ASSERT_TRUE(SettingsFile(path).Write("CHK_02", "Chk_1", "0"));
+  EXPECT_EQ(read_back(), mark + mark + "[SEC_02]\nMax=7\n[CHK_02]\nChk_1=0\n");
+  ProgramSettings settings(Options{}, SettingsFile(path));
+  EXPECT_EQ(settings.Read("SEC_02", "Max"), std::nullopt);
+  EXPECT_EQ(settings.Read("CHK_02", "Chk_1"), "0");
+}
+
 TEST(SettingsFile, IsNeverWrittenOverWhatIsNotARegularFile) {
   TemporaryDirectory dir;
   std::string path = dir.Path() + "/settings.ini";

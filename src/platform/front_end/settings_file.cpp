@@ -15,6 +15,8 @@ namespace rivo::front_end {
 
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 std::string_view Trim(std::string_view s) {
   auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
   while (!s.empty() && blank(s.front())) s.remove_prefix(1);
@@ -47,9 +49,8 @@ bool KeyValue(std::string_view line, std::string_view& key, std::string_view& va
 
 }  // namespace
 
-IniText::IniText(std::string_view text) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+IniText::IniText(std::string_view text) : byte_order_mark_(text.starts_with(kByteOrderMark)) {
+  if (byte_order_mark_) text.remove_prefix(kByteOrderMark.size());
   while (!text.empty()) {
     auto end = text.find('\n');
     lines_.emplace_back(text.substr(0, end));
@@ -93,7 +94,8 @@ std::string IniText::With(std::string_view section, std::string_view key,
       lines.insert(it, entry);
     }
   }
-  std::string text;
+  // Without the mark, a mark the text began with twice would be skipped on the next read.
+  std::string text(byte_order_mark_ ? kByteOrderMark : "");
   for (const std::string& line : lines) text += line + "\n";
   return text;
 }

@@ -11,7 +11,8 @@ namespace rivo::front_end {
 // The text of a settings file in the INI form of the Windows store's sections and keys
 // (SEC_02/Max, CHK_02/Chk_1). Names match without regard to case, as the registry's do; of a key
 // given twice in a section the first counts. A UTF-8 byte order mark before the first line is
-// skipped. Any bytes are taken: this only splits and looks up.
+// skipped, and written back, so that a write never changes what the rest of the file means.
+// Any bytes are taken: this only splits and looks up.
 class IniText {
  public:
   explicit IniText(std::string_view text);
@@ -22,6 +23,7 @@ class IniText {
   std::string With(std::string_view section, std::string_view key, std::string_view value) const;
 
  private:
+  bool byte_order_mark_ = false;
   std::vector<std::string> lines_;
 };
 

@@ -164,11 +164,12 @@ Output* Outputs::Slideshow() {
   return nullptr;
 }
 
-std::optional<Outputs::Size> Outputs::TakeSlideshow() {
+bool Outputs::TakeSlideshow() {
   Output* o = Slideshow();
-  if (!o || o->width <= 0) return std::nullopt;
+  if (!o || o->width <= 0) return false;
   shown_on_ = o;
-  return shown_size_ = o->Pixels();
+  shown_size_ = o->Pixels();
+  return true;
 }
 
 bool Outputs::SlideshowMoved() const {
@@ -185,7 +186,8 @@ Outputs::Lending Outputs::LendPicture(Size frame, rt::PixelRect drawn) {
     picture_ = std::make_unique<PictureSurface>(c_, o->surface);
     picture_on_ = o;
   }
-  rt::PixelRect area = OnWholeLogicalPixels(drawn, frame.width, o->width, frame.height, o->height);
+  rt::PixelRect area =
+      rt::OnWholeLogicalPixels(drawn, frame.width, o->width, frame.height, o->height);
   if (area.Empty()) {
     picture_->Hide();
     return {};

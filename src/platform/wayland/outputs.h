@@ -48,9 +48,10 @@ class Outputs final : public OutputWatcher, public SurfaceLookup {
   // Covers every output; the slideshow goes on the one called `output_name`, or on the first
   // one when that is empty. Throws std::runtime_error when there is no output of that name.
   void Cover(const std::string& output_name);
-  // Once the slideshow's surface has its size: that size in pixels, against which
-  // SlideshowMoved compares from then on.
-  std::optional<Size> TakeSlideshow();
+  // Once the slideshow's surface has its size: takes that size in pixels, which Shown gives and
+  // SlideshowMoved compares against from then on; false until then.
+  bool TakeSlideshow();
+  Size Shown() const { return shown_size_; }
   // Whether the slideshow went to another output, or its output changed its size, since then.
   bool SlideshowMoved() const;
   // The memory to compose the slideshow's frame of `frame` pixels into: its drawn rectangle,

@@ -1,31 +1,10 @@
 #include "platform/wayland/picture_surface.h"
 
 #include <cmath>
-#include <numeric>
 
 #include "platform/wayland/protocols.h"
 
 namespace rivo::wayland {
-
-namespace {
-
-// [from, to) widened to whole multiples of the pixels that make whole logical ones.
-void Widen(int& from, int& to, int pixels, int logical) {
-  if (pixels <= 0 || logical <= 0) return;
-  int step = pixels / std::gcd(pixels, logical);
-  from = from / step * step;
-  to = std::min((to + step - 1) / step * step, pixels);
-}
-
-}  // namespace
-
-rt::PixelRect OnWholeLogicalPixels(rt::PixelRect drawn, int pixels_x, int logical_x, int pixels_y,
-                                   int logical_y) {
-  if (drawn.Empty()) return {};
-  Widen(drawn.left, drawn.right, pixels_x, logical_x);
-  Widen(drawn.top, drawn.bottom, pixels_y, logical_y);
-  return drawn;
-}
 
 PictureSurface::PictureSurface(Connection& c, wl_surface* parent)
     : parent_(parent),

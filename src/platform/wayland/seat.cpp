@@ -1,5 +1,6 @@
 #include "platform/wayland/seat.h"
 
+#include <linux/input-event-codes.h>
 #include <unistd.h>
 
 #include "platform/wayland/protocols.h"
@@ -98,10 +99,12 @@ void Seat::HideCursor(bool hidden) {
   }
 }
 
+// A locker or another program that takes the keyboard ends the saver as a key does, so that the
+// user sees it and types into it.
 void Seat::Dispatched() {
   if (keyboard_left_) {
     keyboard_left_ = false;
-    input_.KeyboardTaken();
+    input_.KeyPressed(KEY_RESERVED);
   }
 }
 

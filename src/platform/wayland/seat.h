@@ -11,12 +11,11 @@ namespace rivo::wayland {
 // Where the seat's input goes; each call comes while events are dispatched.
 class InputSink {
  public:
-  virtual void KeyPressed(std::uint32_t key) = 0;  // a Linux input key code
+  // A Linux input key code; KEY_RESERVED when the keyboard left the saver's surfaces for good.
+  virtual void KeyPressed(std::uint32_t key) = 0;
   // At a point of the slideshow in its pixels, or (over_slideshow false) over a black output.
   virtual void PointerMoved(bool over_slideshow, float x, float y) = 0;
   virtual void ButtonPressed(bool over_slideshow, std::uint32_t button, float x, float y) = 0;
-  // The keyboard left the saver's surfaces for good: a locker or another program has it now.
-  virtual void KeyboardTaken() = 0;
 
  protected:
   ~InputSink() = default;

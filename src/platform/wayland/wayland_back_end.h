@@ -44,12 +44,10 @@ class WaylandBackEnd final : public front_end::ProgramProcess, InputSink {
   void KeyPressed(std::uint32_t key) override;
   void PointerMoved(bool over_slideshow, float x, float y) override;
   void ButtonPressed(bool over_slideshow, std::uint32_t button, float x, float y) override;
-  void KeyboardTaken() override;
 
   std::unique_ptr<Connection> connection_;
   std::unique_ptr<Outputs> outputs_;
   std::unique_ptr<Seat> seat_;
-  Outputs::Size size_;                                      // the slideshow's, in pixels
   imaging::JpegGifDecoder decoder_{rt::PixelOrder::kBgra};  // wl_shm's XRGB8888 as it is
   Point cursor_{};
 };

@@ -45,7 +45,7 @@ std::optional<rt::ComposeTarget> PictureSurface::Lend(rt::PixelRect area, double
 
 void PictureSurface::Show(rt::PixelRect damage) {
   damage = rt::Intersect(damage, area_);
-  if (logical_ != placed_ || !showing_) {
+  if (logical_ != placed_) {
     // The place is the parent's state: it comes with the parent's commit below.
     wl_subsurface_set_position(subsurface_, logical_.left, logical_.top);
     wp_viewport_set_destination(viewport_, logical_.Width(), logical_.Height());
@@ -56,15 +56,14 @@ void PictureSurface::Show(rt::PixelRect damage) {
   wl_surface_commit(surface_);
   wl_surface_commit(parent_);
   placed_ = logical_;
-  showing_ = true;
 }
 
 void PictureSurface::Hide() {
-  if (!showing_) return;
+  if (placed_.Empty()) return;
   wl_surface_attach(surface_, nullptr, 0, 0);
   wl_surface_commit(surface_);
   wl_surface_commit(parent_);
-  showing_ = false;
+  placed_ = {};
 }
 
 }  // namespace rivo::wayland

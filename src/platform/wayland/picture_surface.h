@@ -31,6 +31,7 @@ class PictureSurface {
   void Show(rt::PixelRect damage);
   // Shows nothing over the black.
   void Hide();
+  wl_surface* Parent() const { return parent_; }
 
  private:
   wl_surface* parent_;
@@ -41,8 +42,7 @@ class PictureSurface {
   ShmBuffer* lent_ = nullptr;
   rt::PixelRect area_;     // where the buffer lent lies in the frame
   rt::PixelRect logical_;  // and on the output's surface
-  rt::PixelRect placed_;   // where the picture lay at the last commit
-  bool showing_ = false;
+  rt::PixelRect placed_;   // where the picture lies, empty while it is hidden
 };
 
 }  // namespace rivo::wayland

@@ -25,7 +25,7 @@ class InputSink {
 // come and go with the seat's capabilities: a keyboard plugged in later ends the saver too.
 class Seat {
  public:
-  Seat(wl_seat* seat, const SurfaceLookup& surfaces, InputSink& input);
+  Seat(wl_seat* seat, SurfaceLookup surfaces, InputSink& input);
   ~Seat();
   Seat(const Seat&) = delete;
   Seat& operator=(const Seat&) = delete;
@@ -37,11 +37,10 @@ class Seat {
 
  private:
   struct Handlers;
-  void Capabilities(std::uint32_t capabilities);
   void PointerAt(double x, double y);
 
   wl_seat* seat_;
-  const SurfaceLookup& surfaces_;
+  SurfaceLookup surfaces_;
   InputSink& input_;
   wl_keyboard* keyboard_ = nullptr;
   wl_pointer* pointer_ = nullptr;

@@ -37,7 +37,9 @@ std::string WaylandBackEnd::Connect() {
   connection_ = std::make_unique<Connection>();
   outputs_ = std::make_unique<Outputs>(*connection_);
   connection_->Bind(*outputs_);
-  seat_ = std::make_unique<Seat>(connection_->seat, *outputs_, static_cast<InputSink&>(*this));
+  seat_ = std::make_unique<Seat>(
+      connection_->seat, [&o = *outputs_](wl_surface* s) { return o.Find(s); },
+      static_cast<InputSink&>(*this));
   return {};
 }
 
@@ -47,7 +49,7 @@ std::string WaylandBackEnd::OpenHost(const front_end::Options& options,
   outputs_->Cover(options.output);
   // The ending signals still end the program at once.
   while (!outputs_->TakeSlideshow()) {
-    connection_->Dispatch();
+    connection_->Check(wl_display_dispatch(connection_->display));
     seat_->Dispatched();
   }
   return {};

@@ -34,7 +34,7 @@ class WaylandBackEnd final : public front_end::ProgramProcess, InputSink {
   void ShowHostCursor(bool visible) override { seat_->HideCursor(!visible); }
 
   // --- The event loop's hooks ---
-  int DisplayFd() const override { return connection_->Fd(); }
+  int DisplayFd() const override { return wl_display_get_fd(connection_->display); }
   bool BeforeSleep() override { return connection_->BeforeSleep(), false; }
   void AfterWake(short revents) override;
   std::optional<front_end::RunOutcome> HostChanged() override;

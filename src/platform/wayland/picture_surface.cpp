@@ -1,31 +1,10 @@
 #include "platform/wayland/picture_surface.h"
 
 #include <cmath>
-#include <numeric>
 
 #include "platform/wayland/protocols.h"
 
 namespace rivo::wayland {
-
-namespace {
-
-// [from, to) widened to whole multiples of the pixels that make whole logical ones.
-void Widen(int& from, int& to, int pixels, int logical) {
-  if (pixels <= 0 || logical <= 0) return;
-  int step = pixels / std::gcd(pixels, logical);
-  from = from / step * step;
-  to = std::min((to + step - 1) / step * step, pixels);
-}
-
-}  // namespace
-
-rt::PixelRect OnWholeLogicalPixels(rt::PixelRect drawn, int pixels_x, int logical_x, int pixels_y,
-                                   int logical_y) {
-  if (drawn.Empty()) return {};
-  Widen(drawn.left, drawn.right, pixels_x, logical_x);
-  Widen(drawn.top, drawn.bottom, pixels_y, logical_y);
-  return drawn;
-}
 
 PictureSurface::PictureSurface(Connection& c, wl_surface* parent)
     : parent_(parent),
@@ -66,7 +45,7 @@ std::optional<rt::ComposeTarget> PictureSurface::Lend(rt::PixelRect area, double
 
 void PictureSurface::Show(rt::PixelRect damage) {
   damage = rt::Intersect(damage, area_);
-  if (logical_ != placed_ || !showing_) {
+  if (logical_ != placed_) {
     // The place is the parent's state: it comes with the parent's commit below.
     wl_subsurface_set_position(subsurface_, logical_.left, logical_.top);
     wp_viewport_set_destination(viewport_, logical_.Width(), logical_.Height());
@@ -77,15 +56,14 @@ void PictureSurface::Show(rt::PixelRect damage) {
   wl_surface_commit(surface_);
   wl_surface_commit(parent_);
   placed_ = logical_;
-  showing_ = true;
 }
 
 void PictureSurface::Hide() {
-  if (!showing_) return;
+  if (placed_.Empty()) return;
   wl_surface_attach(surface_, nullptr, 0, 0);
   wl_surface_commit(surface_);
   wl_surface_commit(parent_);
-  showing_ = false;
+  placed_ = {};
 }
 
 }  // namespace rivo::wayland

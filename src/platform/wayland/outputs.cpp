@@ -172,7 +172,7 @@ bool Outputs::SlideshowMoved() const {
   return slideshow_ != shown_on_ || (slideshow_ && slideshow_->Pixels() != shown_size_);
 }
 
-Outputs::Lending Outputs::LendPicture(Size frame, rt::PixelRect drawn) {
+PictureSurface::Lending Outputs::LendPicture(Size frame, rt::PixelRect drawn) {
   Output* o = Slideshow();
   if (!o || !o->width || SlideshowMoved() || frame != shown_size_) {
     return {};  // a new run comes for the new size
@@ -181,15 +181,7 @@ Outputs::Lending Outputs::LendPicture(Size frame, rt::PixelRect drawn) {
     picture_.reset();
     picture_ = std::make_unique<PictureSurface>(c_, o->surface);
   }
-  rt::PixelRect area =
-      rt::OnWholeLogicalPixels(drawn, frame.width, o->width, frame.height, o->height);
-  if (area.Empty()) {
-    picture_->Hide();
-    return {};
-  }
-  auto target =
-      picture_->Lend(area, double(frame.width) / o->width, double(frame.height) / o->height);
-  return {!target, target};
+  return picture_->Lend(drawn, frame.width, o->width, frame.height, o->height);
 }
 
 void Outputs::ShowPicture(rt::PixelRect damage) {

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/wayland/layer_shell_protocol.h"
+#include "platform/wayland/protocols.h"
 
 namespace {
 

@@ -92,9 +92,4 @@ std::optional<BufferPool::Lent> BufferPool::Take(int width, int height) {
   return Lent{last_, holds_last};
 }
 
-void BufferPool::Clear() {
-  for (auto& b : buffers_) b.reset();
-  last_ = nullptr;
-}
-
 }  // namespace rivo::wayland

@@ -56,7 +56,6 @@ class BufferPool {
     bool holds_last;
   };
   std::optional<Lent> Take(int width, int height);
-  void Clear();
 
  private:
   wl_shm* shm_;

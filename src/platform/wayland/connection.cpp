@@ -88,33 +88,29 @@ void Connection::Bind(OutputWatcher& watcher) {
 }
 
 void Connection::Roundtrip() {
-  Dispatched(wl_display_roundtrip(display));
-}
-
-void Connection::Dispatch() {
-  Dispatched(wl_display_dispatch(display));
+  Check(wl_display_roundtrip(display));
 }
 
 void Connection::BeforeSleep() {
-  while (wl_display_prepare_read(display) != 0) Dispatched(wl_display_dispatch_pending(display));
+  while (wl_display_prepare_read(display) != 0) Check(wl_display_dispatch_pending(display));
   if (wl_display_flush(display) < 0 && errno != EAGAIN) {
     wl_display_cancel_read(display);
-    Dispatched(-1);
+    Check(-1);
   }
 }
 
 void Connection::AfterWake(short revents) {
   if (revents & POLLIN) {
-    Dispatched(wl_display_read_events(display));
+    Check(wl_display_read_events(display));
   } else {
     wl_display_cancel_read(display);
   }
-  Dispatched(wl_display_dispatch_pending(display));
-  if (revents & (POLLERR | POLLHUP)) Dispatched(-1);
+  Check(wl_display_dispatch_pending(display));
+  if (revents & (POLLERR | POLLHUP)) Check(-1);
   wl_display_flush(display);
 }
 
-void Connection::Dispatched(int result) {
+void Connection::Check(int result) {
   if (result < 0 || wl_display_get_error(display)) {
     throw std::runtime_error("the Wayland compositor went away");
   }

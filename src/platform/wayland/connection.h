@@ -33,11 +33,11 @@ class Connection {
   // is missing.
   void Bind(OutputWatcher& outputs);
   void Roundtrip();
-  void Dispatch();  // blocks until events came and dispatches them
+  // Throws when `result`, of a call that reads or dispatches, says the compositor is gone.
+  void Check(int result);
 
   // The two halves of a sleep on Fd(): before it, the events queued are dispatched and the
   // requests sent; after it, what came is read (`revents` as poll gave it) and dispatched.
-  int Fd() const { return wl_display_get_fd(display); }
   void BeforeSleep();
   void AfterWake(short revents);
 
@@ -51,9 +51,6 @@ class Connection {
   zxdg_output_manager_v1* xdg_outputs = nullptr;
   wl_seat* seat = nullptr;
   OutputWatcher* outputs = nullptr;
-
- private:
-  void Dispatched(int result);
 };
 
 }  // namespace rivo::wayland

@@ -87,7 +87,7 @@ void Outputs::OutputAdded(std::uint32_t global) {
     o.xdg = zxdg_output_manager_v1_get_xdg_output(c_.xdg_outputs, o.output);
     zxdg_output_v1_add_listener(o.xdg, &kXdgOutputListener, &o);
   }
-  if (covering_) CoverOutput(o);
+  if (black_) CoverOutput(o);
 }
 
 void Outputs::OutputRemoved(std::uint32_t global) {
@@ -108,7 +108,6 @@ void Outputs::Cover(const std::string& output_name) {
   // One black pixel is stretched over each black output. It is the corner of a 2 x 2 buffer, so
   // that a compositor whose scaling overshoots the last row still finds black there.
   black_ = std::make_unique<ShmBuffer>(2, 2, c_.shm);
-  covering_ = true;
   for (auto& o : outputs_) CoverOutput(*o);
   wl_display_flush(c_.display);
 }
@@ -143,10 +142,7 @@ void Outputs::Configured(Output& o, std::uint32_t serial, std::uint32_t width,
 
 void Outputs::Forget(Output& o) {
   if (slideshow_ == &o) slideshow_ = nullptr;
-  if (picture_on_ == &o) {
-    picture_.reset();
-    picture_on_ = nullptr;
-  }
+  if (picture_ && picture_->Parent() == o.surface) picture_.reset();
   if (shown_on_ == &o) shown_on_ = nullptr;
   std::erase_if(outputs_, [&](const auto& p) { return p.get() == &o; });
 }
@@ -157,42 +153,35 @@ Output* Outputs::Slideshow() {
   for (auto& o : outputs_) {
     if (!wanted_.empty() && o->name == wanted_) return slideshow_ = o.get();
   }
-  if (!wanted_.empty() && !covering_) return nullptr;
+  if (!wanted_.empty() && !black_) return nullptr;
   for (auto& o : outputs_) {
-    if (!covering_ || o->layer) return slideshow_ = o.get();
+    if (!black_ || o->layer) return slideshow_ = o.get();
   }
   return nullptr;
 }
 
-std::optional<Outputs::Size> Outputs::TakeSlideshow() {
+bool Outputs::TakeSlideshow() {
   Output* o = Slideshow();
-  if (!o || o->width <= 0) return std::nullopt;
+  if (!o || o->width <= 0) return false;
   shown_on_ = o;
-  return shown_size_ = o->Pixels();
+  shown_size_ = o->Pixels();
+  return true;
 }
 
 bool Outputs::SlideshowMoved() const {
   return slideshow_ != shown_on_ || (slideshow_ && slideshow_->Pixels() != shown_size_);
 }
 
-Outputs::Lending Outputs::LendPicture(Size frame, rt::PixelRect drawn) {
+PictureSurface::Lending Outputs::LendPicture(Size frame, rt::PixelRect drawn) {
   Output* o = Slideshow();
   if (!o || !o->width || SlideshowMoved() || frame != shown_size_) {
     return {};  // a new run comes for the new size
   }
-  if (picture_on_ != o) {
+  if (!picture_ || picture_->Parent() != o->surface) {
     picture_.reset();
     picture_ = std::make_unique<PictureSurface>(c_, o->surface);
-    picture_on_ = o;
   }
-  rt::PixelRect area = OnWholeLogicalPixels(drawn, frame.width, o->width, frame.height, o->height);
-  if (area.Empty()) {
-    picture_->Hide();
-    return {};
-  }
-  auto target =
-      picture_->Lend(area, double(frame.width) / o->width, double(frame.height) / o->height);
-  return {!target, target};
+  return picture_->Lend(drawn, frame.width, o->width, frame.height, o->height);
 }
 
 void Outputs::ShowPicture(rt::PixelRect damage) {

@@ -3,6 +3,7 @@
 #include <wayland-client.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,13 +22,7 @@ struct SurfaceShows {
   bool slideshow;
   double scale_x, scale_y;
 };
-class SurfaceLookup {
- public:
-  virtual std::optional<SurfaceShows> Find(wl_surface* surface) const = 0;
-
- protected:
-  ~SurfaceLookup() = default;
-};
+using SurfaceLookup = std::function<std::optional<SurfaceShows>(wl_surface* surface)>;
 
 struct Output;  // one output and its layer surface
 
@@ -35,7 +30,7 @@ struct Output;  // one output and its layer surface
 // window and panel. One output shows the slideshow in its real pixels, mapped onto the output's
 // logical size by the viewporter, as a picture over one black pixel stretched over the output; the
 // others show that black pixel alone. Outputs that come later are covered too.
-class Outputs final : public OutputWatcher, public SurfaceLookup {
+class Outputs final : public OutputWatcher {
  public:
   struct Size {
     int width = 0, height = 0;
@@ -48,24 +43,20 @@ class Outputs final : public OutputWatcher, public SurfaceLookup {
   // Covers every output; the slideshow goes on the one called `output_name`, or on the first
   // one when that is empty. Throws std::runtime_error when there is no output of that name.
   void Cover(const std::string& output_name);
-  // Once the slideshow's surface has its size: that size in pixels, against which
-  // SlideshowMoved compares from then on.
-  std::optional<Size> TakeSlideshow();
+  // Once the slideshow's surface has its size: takes that size in pixels, which Shown gives and
+  // SlideshowMoved compares against from then on; false until then.
+  bool TakeSlideshow();
+  Size Shown() const { return shown_size_; }
   // Whether the slideshow went to another output, or its output changed its size, since then.
   bool SlideshowMoved() const;
-  // The memory to compose the slideshow's frame of `frame` pixels into: its drawn rectangle,
-  // widened so that its edges fall on whole logical pixels. No target when there is nothing to
-  // compose: a new run comes for a new size, or the frame holds its back colour only (then the
-  // black alone shows). Busy while the compositor holds both buffers: ask again once events came.
-  struct Lending {
-    bool busy = false;
-    std::optional<rt::ComposeTarget> target;
-  };
-  Lending LendPicture(Size frame, rt::PixelRect drawn);
+  // The memory to compose the slideshow's frame of `frame` pixels into (PictureSurface::Lend); no
+  // target when a new run comes for a new size.
+  PictureSurface::Lending LendPicture(Size frame, rt::PixelRect drawn);
   // Shows what was composed into the target lent; `damage` in the frame's pixels.
   void ShowPicture(rt::PixelRect damage);
 
-  std::optional<SurfaceShows> Find(wl_surface* surface) const override;
+  // The seat's SurfaceLookup.
+  std::optional<SurfaceShows> Find(wl_surface* surface) const;
   void OutputAdded(std::uint32_t global) override;
   void OutputRemoved(std::uint32_t global) override;
   // The compositor gave an output's surface its logical size, or took it away.
@@ -77,15 +68,15 @@ class Outputs final : public OutputWatcher, public SurfaceLookup {
   Output* Slideshow();
 
   Connection& c_;
-  bool covering_ = false;                         // outputs get their surface as they come
   std::vector<std::unique_ptr<Output>> outputs_;  // in the order the compositor announced them
   std::string wanted_;                            // the output named for the slideshow
   Output* slideshow_ = nullptr;
   Output* shown_on_ = nullptr;  // where TakeSlideshow found it, and at what size
   Size shown_size_;
   std::unique_ptr<PictureSurface> picture_;  // over the slideshow's output, once shown
-  Output* picture_on_ = nullptr;
-  std::unique_ptr<ShmBuffer> black_;  // one pixel under the picture, and every black output's
+  // One pixel under the picture, and every black output's; made as the outputs are covered, which
+  // those that come later are too.
+  std::unique_ptr<ShmBuffer> black_;
 };
 
 }  // namespace rivo::wayland

@@ -1,31 +1,8 @@
 #include "platform/wayland/picture_surface.h"
 
-#include <cmath>
-#include <numeric>
-
 #include "platform/wayland/protocols.h"
 
 namespace rivo::wayland {
-
-namespace {
-
-// [from, to) widened to whole multiples of the pixels that make whole logical ones.
-void Widen(int& from, int& to, int pixels, int logical) {
-  if (pixels <= 0 || logical <= 0) return;
-  int step = pixels / std::gcd(pixels, logical);
-  from = from / step * step;
-  to = std::min((to + step - 1) / step * step, pixels);
-}
-
-}  // namespace
-
-rt::PixelRect OnWholeLogicalPixels(rt::PixelRect drawn, int pixels_x, int logical_x, int pixels_y,
-                                   int logical_y) {
-  if (drawn.Empty()) return {};
-  Widen(drawn.left, drawn.right, pixels_x, logical_x);
-  Widen(drawn.top, drawn.bottom, pixels_y, logical_y);
-  return drawn;
-}
 
 PictureSurface::PictureSurface(Connection& c, wl_surface* parent)
     : parent_(parent),
@@ -44,29 +21,33 @@ PictureSurface::~PictureSurface() {
   wl_surface_destroy(surface_);
 }
 
-std::optional<rt::ComposeTarget> PictureSurface::Lend(rt::PixelRect area, double scale_x,
-                                                      double scale_y) {
+PictureSurface::Lending PictureSurface::Lend(rt::PixelRect drawn, int pixels_x, int logical_x,
+                                             int pixels_y, int logical_y) {
+  rt::PixelRect area = rt::OnWholeLogicalPixels(drawn, pixels_x, logical_x, pixels_y, logical_y);
+  if (area.Empty()) {
+    if (!placed_.Empty()) {
+      wl_surface_attach(surface_, nullptr, 0, 0);
+      wl_surface_commit(surface_);
+      wl_surface_commit(parent_);
+      placed_ = {};
+    }
+    return {};
+  }
   auto lent = pool_.Take(area.Width(), area.Height());
-  if (!lent) return std::nullopt;
+  if (!lent) return {.busy = true};
   lent_ = lent->buffer;
   area_ = area;
-  logical_ = {static_cast<int>(std::lround(area.left / scale_x)),
-              static_cast<int>(std::lround(area.top / scale_y)),
-              static_cast<int>(std::lround(area.right / scale_x)),
-              static_cast<int>(std::lround(area.bottom / scale_y))};
-  return rt::ComposeTarget{lent_->Pixels(),
-                           area.Width(),
-                           area.Height(),
-                           static_cast<std::size_t>(area.Width()) * 4,
-                           rt::PixelOrder::kBgra,
-                           area.left,
-                           area.top,
-                           lent->holds_last};
+  // Whole numbers: the edges fall on whole logical pixels.
+  logical_ = {area.left * logical_x / pixels_x, area.top * logical_y / pixels_y,
+              area.right * logical_x / pixels_x, area.bottom * logical_y / pixels_y};
+  return {false, rt::ComposeTarget{lent_->Pixels(), area.Width(), area.Height(),
+                                   static_cast<std::size_t>(area.Width()) * 4,
+                                   rt::PixelOrder::kBgra, area.left, area.top, lent->holds_last}};
 }
 
 void PictureSurface::Show(rt::PixelRect damage) {
   damage = rt::Intersect(damage, area_);
-  if (logical_ != placed_ || !showing_) {
+  if (logical_ != placed_) {
     // The place is the parent's state: it comes with the parent's commit below.
     wl_subsurface_set_position(subsurface_, logical_.left, logical_.top);
     wp_viewport_set_destination(viewport_, logical_.Width(), logical_.Height());
@@ -77,15 +58,6 @@ void PictureSurface::Show(rt::PixelRect damage) {
   wl_surface_commit(surface_);
   wl_surface_commit(parent_);
   placed_ = logical_;
-  showing_ = true;
-}
-
-void PictureSurface::Hide() {
-  if (!showing_) return;
-  wl_surface_attach(surface_, nullptr, 0, 0);
-  wl_surface_commit(surface_);
-  wl_surface_commit(parent_);
-  showing_ = false;
 }
 
 }  // namespace rivo::wayland

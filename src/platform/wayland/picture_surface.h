@@ -13,12 +13,6 @@ struct wp_viewport;
 
 namespace rivo::wayland {
 
-// The part of an output of `pixels` real pixels across `logical` logical ones that holds `drawn`,
-// widened so that its edges fall on whole logical pixels: at a scale of 3/2 on both axes, on
-// multiples of 3 pixels. Empty when `drawn` is.
-rt::PixelRect OnWholeLogicalPixels(rt::PixelRect drawn, int pixels_x, int logical_x, int pixels_y,
-                                   int logical_y);
-
 // The slideshow's picture: a subsurface of its output's surface, which shows black, holding only
 // the frame's drawn part in its real pixels, composed straight into a buffer of the pool. It takes
 // no input, so that the pointer over it is over the output's surface, which ends the saver.
@@ -29,14 +23,18 @@ class PictureSurface {
   PictureSurface(const PictureSurface&) = delete;
   PictureSurface& operator=(const PictureSurface&) = delete;
 
-  // The memory to compose the frame's `area` (real pixels, OnWholeLogicalPixels) into, where
-  // `scale_x` and `scale_y` real pixels make a logical one; nothing while the compositor holds
-  // both buffers.
-  std::optional<rt::ComposeTarget> Lend(rt::PixelRect area, double scale_x, double scale_y);
+  // The memory to compose a frame of `pixels_x` by `pixels_y` into, shown over `logical_x` by
+  // `logical_y` logical pixels: its `drawn` rectangle, widened so that its edges fall on whole
+  // logical pixels. No target when nothing is drawn: then the black alone shows. Busy while the
+  // compositor holds both buffers: ask again once events came.
+  struct Lending {
+    bool busy = false;
+    std::optional<rt::ComposeTarget> target;
+  };
+  Lending Lend(rt::PixelRect drawn, int pixels_x, int logical_x, int pixels_y, int logical_y);
   // Shows what was composed into the memory lent last; `damage` in the frame's pixels.
   void Show(rt::PixelRect damage);
-  // Shows nothing over the black.
-  void Hide();
+  wl_surface* Parent() const { return parent_; }
 
  private:
   wl_surface* parent_;
@@ -47,8 +45,7 @@ class PictureSurface {
   ShmBuffer* lent_ = nullptr;
   rt::PixelRect area_;     // where the buffer lent lies in the frame
   rt::PixelRect logical_;  // and on the output's surface
-  rt::PixelRect placed_;   // where the picture lay at the last commit
-  bool showing_ = false;
+  rt::PixelRect placed_;   // where the picture lies, empty while it is hidden
 };
 
 }  // namespace rivo::wayland

@@ -1,6 +1,9 @@
 #include "platform/wayland/seat.h"
 
+#include <linux/input-event-codes.h>
 #include <unistd.h>
+
+#include <utility>
 
 #include "platform/wayland/protocols.h"
 
@@ -9,8 +12,24 @@ namespace rivo::wayland {
 struct Seat::Handlers {
   static Seat& Of(void* data) { return *static_cast<Seat*>(data); }
 
-  static void Capabilities(void* data, wl_seat*, std::uint32_t capabilities) {
-    Of(data).Capabilities(capabilities);
+  static void Capabilities(void* data, wl_seat*, std::uint32_t caps) {
+    Seat& seat = Of(data);
+    if ((caps & WL_SEAT_CAPABILITY_KEYBOARD) && !seat.keyboard_) {
+      seat.keyboard_ = wl_seat_get_keyboard(seat.seat_);
+      wl_keyboard_add_listener(seat.keyboard_, &kKeyboard, &seat);
+    } else if (!(caps & WL_SEAT_CAPABILITY_KEYBOARD) && seat.keyboard_) {
+      wl_keyboard_destroy(seat.keyboard_);
+      seat.keyboard_ = nullptr;
+      seat.keyboard_left_ = false;  // the last keyboard went, with a leave: nothing took it
+    }
+    if ((caps & WL_SEAT_CAPABILITY_POINTER) && !seat.pointer_) {
+      seat.pointer_ = wl_seat_get_pointer(seat.seat_);
+      wl_pointer_add_listener(seat.pointer_, &kPointer, &seat);
+    } else if (!(caps & WL_SEAT_CAPABILITY_POINTER) && seat.pointer_) {
+      wl_pointer_destroy(seat.pointer_);
+      seat.pointer_ = nullptr;
+      seat.pointer_over_ = nullptr;
+    }
   }
   static void Keymap(void*, wl_keyboard*, std::uint32_t, std::int32_t fd, std::uint32_t) {
     close(fd);
@@ -43,7 +62,7 @@ struct Seat::Handlers {
   static void Button(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t button,
                      std::uint32_t state) {
     Seat& seat = Of(data);
-    auto shows = seat.surfaces_.Find(seat.pointer_over_);
+    auto shows = seat.surfaces_(seat.pointer_over_);
     if (shows && state == WL_POINTER_BUTTON_STATE_PRESSED) {
       seat.input_.ButtonPressed(shows->slideshow, button, seat.pointer_x_, seat.pointer_y_);
     }
@@ -62,33 +81,14 @@ struct Seat::Handlers {
                                                    .axis = kIgnore};
 };
 
-Seat::Seat(wl_seat* seat, const SurfaceLookup& surfaces, InputSink& input)
-    : seat_(seat), surfaces_(surfaces), input_(input) {
+Seat::Seat(wl_seat* seat, SurfaceLookup surfaces, InputSink& input)
+    : seat_(seat), surfaces_(std::move(surfaces)), input_(input) {
   if (seat_) wl_seat_add_listener(seat_, &Handlers::kSeat, this);
 }
 
 Seat::~Seat() {
   if (keyboard_) wl_keyboard_destroy(keyboard_);
   if (pointer_) wl_pointer_destroy(pointer_);
-}
-
-void Seat::Capabilities(std::uint32_t caps) {
-  if ((caps & WL_SEAT_CAPABILITY_KEYBOARD) && !keyboard_) {
-    keyboard_ = wl_seat_get_keyboard(seat_);
-    wl_keyboard_add_listener(keyboard_, &Handlers::kKeyboard, this);
-  } else if (!(caps & WL_SEAT_CAPABILITY_KEYBOARD) && keyboard_) {
-    wl_keyboard_destroy(keyboard_);
-    keyboard_ = nullptr;
-    keyboard_left_ = false;  // the last keyboard went, with a leave: nothing took it
-  }
-  if ((caps & WL_SEAT_CAPABILITY_POINTER) && !pointer_) {
-    pointer_ = wl_seat_get_pointer(seat_);
-    wl_pointer_add_listener(pointer_, &Handlers::kPointer, this);
-  } else if (!(caps & WL_SEAT_CAPABILITY_POINTER) && pointer_) {
-    wl_pointer_destroy(pointer_);
-    pointer_ = nullptr;
-    pointer_over_ = nullptr;
-  }
 }
 
 void Seat::HideCursor(bool hidden) {
@@ -98,15 +98,17 @@ void Seat::HideCursor(bool hidden) {
   }
 }
 
+// A locker or another program that takes the keyboard ends the saver as a key does, so that the
+// user sees it and types into it.
 void Seat::Dispatched() {
   if (keyboard_left_) {
     keyboard_left_ = false;
-    input_.KeyboardTaken();
+    input_.KeyPressed(KEY_RESERVED);
   }
 }
 
 void Seat::PointerAt(double x, double y) {
-  auto shows = surfaces_.Find(pointer_over_);
+  auto shows = surfaces_(pointer_over_);
   if (!shows) return;
   if (shows->slideshow) {
     pointer_x_ = static_cast<float>(x * shows->scale_x);

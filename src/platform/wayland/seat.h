@@ -11,12 +11,11 @@ namespace rivo::wayland {
 // Where the seat's input goes; each call comes while events are dispatched.
 class InputSink {
  public:
-  virtual void KeyPressed(std::uint32_t key) = 0;  // a Linux input key code
+  // A Linux input key code; KEY_RESERVED when the keyboard left the saver's surfaces for good.
+  virtual void KeyPressed(std::uint32_t key) = 0;
   // At a point of the slideshow in its pixels, or (over_slideshow false) over a black output.
   virtual void PointerMoved(bool over_slideshow, float x, float y) = 0;
   virtual void ButtonPressed(bool over_slideshow, std::uint32_t button, float x, float y) = 0;
-  // The keyboard left the saver's surfaces for good: a locker or another program has it now.
-  virtual void KeyboardTaken() = 0;
 
  protected:
   ~InputSink() = default;
@@ -26,7 +25,7 @@ class InputSink {
 // come and go with the seat's capabilities: a keyboard plugged in later ends the saver too.
 class Seat {
  public:
-  Seat(wl_seat* seat, const SurfaceLookup& surfaces, InputSink& input);
+  Seat(wl_seat* seat, SurfaceLookup surfaces, InputSink& input);
   ~Seat();
   Seat(const Seat&) = delete;
   Seat& operator=(const Seat&) = delete;
@@ -38,11 +37,10 @@ class Seat {
 
  private:
   struct Handlers;
-  void Capabilities(std::uint32_t capabilities);
   void PointerAt(double x, double y);
 
   wl_seat* seat_;
-  const SurfaceLookup& surfaces_;
+  SurfaceLookup surfaces_;
   InputSink& input_;
   wl_keyboard* keyboard_ = nullptr;
   wl_pointer* pointer_ = nullptr;

@@ -37,7 +37,9 @@ std::string WaylandBackEnd::Connect() {
   connection_ = std::make_unique<Connection>();
   outputs_ = std::make_unique<Outputs>(*connection_);
   connection_->Bind(*outputs_);
-  seat_ = std::make_unique<Seat>(connection_->seat, *outputs_, static_cast<InputSink&>(*this));
+  seat_ = std::make_unique<Seat>(
+      connection_->seat, [&o = *outputs_](wl_surface* s) { return o.Find(s); },
+      static_cast<InputSink&>(*this));
   return {};
 }
 
@@ -46,18 +48,16 @@ std::string WaylandBackEnd::OpenHost(const front_end::Options& options,
   UseSettings(settings, signal_fd);
   outputs_->Cover(options.output);
   // The ending signals still end the program at once.
-  std::optional<Outputs::Size> size;
-  while (!(size = outputs_->TakeSlideshow())) {
-    connection_->Dispatch();
+  while (!outputs_->TakeSlideshow()) {
+    connection_->Check(wl_display_dispatch(connection_->display));
     seat_->Dispatched();
   }
-  size_ = *size;
   return {};
 }
 
 void WaylandBackEnd::Attach(rt::Runtime& runtime) {
   ProgramProcess::Attach(runtime);
-  WindowTable().AddHostWindow(kHost, {0, 0, size_.width, size_.height});
+  WindowTable().AddHostWindow(kHost, {0, 0, outputs_->Shown().width, outputs_->Shown().height});
 }
 
 void WaylandBackEnd::AfterWake(short revents) {
@@ -70,7 +70,7 @@ bool WaylandBackEnd::ShowFrame(rt::Form& form) {
   rt::FormFrame* frame = PlannedFrame(form);
   if (!frame) return true;
   const rt::Compositor& layout = frame->Layout();
-  Outputs::Lending lent = outputs_->LendPicture({layout.Width(), layout.Height()}, layout.Drawn());
+  auto lent = outputs_->LendPicture({layout.Width(), layout.Height()}, layout.Drawn());
   if (lent.busy) return false;
   if (!lent.target) return true;
   if (auto damage = ComposeFrameInto(form, *lent.target)) outputs_->ShowPicture(*damage);
@@ -80,9 +80,7 @@ bool WaylandBackEnd::ShowFrame(rt::Form& form) {
 // A run is laid out for the slideshow's output: it starts again once the slideshow's new output,
 // or its new size, is configured.
 std::optional<front_end::RunOutcome> WaylandBackEnd::HostChanged() {
-  auto size = outputs_->SlideshowMoved() ? outputs_->TakeSlideshow() : std::nullopt;
-  if (!size) return std::nullopt;
-  size_ = *size;
+  if (!outputs_->SlideshowMoved() || !outputs_->TakeSlideshow()) return std::nullopt;
   return front_end::RunOutcome::kResized;
 }
 
@@ -93,7 +91,7 @@ std::string WaylandBackEnd::CommandLine() {
 }
 
 rt::ScreenMetrics WaylandBackEnd::Screen() {
-  return {size_.width, size_.height, kDpi, kDpi};
+  return {outputs_->Shown().width, outputs_->Shown().height, kDpi, kDpi};
 }
 
 std::int32_t WaylandBackEnd::GetCursorPos(Point& point) {
@@ -105,12 +103,6 @@ void WaylandBackEnd::KeyPressed(std::uint32_t key) {
   if (rt::Form* form = Ended() ? nullptr : ActiveForm()) {
     AttachedRuntime()->KeyDown(*form, VirtualKey(key), 0);
   }
-}
-
-// A locker that takes the keyboard ends the saver as a key does, so that the user sees the lock
-// screen and types into it.
-void WaylandBackEnd::KeyboardTaken() {
-  KeyPressed(KEY_RESERVED);
 }
 
 void WaylandBackEnd::PointerMoved(bool over_slideshow, float x, float y) {

@@ -34,7 +34,7 @@ class WaylandBackEnd final : public front_end::ProgramProcess, InputSink {
   void ShowHostCursor(bool visible) override { seat_->HideCursor(!visible); }
 
   // --- The event loop's hooks ---
-  int DisplayFd() const override { return connection_->Fd(); }
+  int DisplayFd() const override { return wl_display_get_fd(connection_->display); }
   bool BeforeSleep() override { return connection_->BeforeSleep(), false; }
   void AfterWake(short revents) override;
   std::optional<front_end::RunOutcome> HostChanged() override;
@@ -44,12 +44,10 @@ class WaylandBackEnd final : public front_end::ProgramProcess, InputSink {
   void KeyPressed(std::uint32_t key) override;
   void PointerMoved(bool over_slideshow, float x, float y) override;
   void ButtonPressed(bool over_slideshow, std::uint32_t button, float x, float y) override;
-  void KeyboardTaken() override;
 
   std::unique_ptr<Connection> connection_;
   std::unique_ptr<Outputs> outputs_;
   std::unique_ptr<Seat> seat_;
-  Outputs::Size size_;                                      // the slideshow's, in pixels
   imaging::JpegGifDecoder decoder_{rt::PixelOrder::kBgra};  // wl_shm's XRGB8888 as it is
   Point cursor_{};
 };

@@ -2,11 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "platform/runtime/forms/control.h"
 #include "platform/runtime/forms/form.h"
 
 namespace rivo::rt {
+
+namespace {
+
+// [from, to) widened to whole multiples of the pixels that make whole logical ones.
+void Widen(int& from, int& to, int pixels, int logical) {
+  if (pixels <= 0 || logical <= 0) return;
+  int step = pixels / std::gcd(pixels, logical);
+  from = from / step * step;
+  to = std::min((to + step - 1) / step * step, pixels);
+}
+
+}  // namespace
 
 int TwipsToPixels(double twips, double twips_per_pixel) {
   double px = std::floor(twips / twips_per_pixel + 0.5);
@@ -17,6 +30,14 @@ PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
   PixelRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
               std::min(a.bottom, b.bottom)};
   return r.Empty() ? PixelRect{} : r;
+}
+
+PixelRect OnWholeLogicalPixels(PixelRect drawn, int pixels_x, int logical_x, int pixels_y,
+                               int logical_y) {
+  if (drawn.Empty()) return {};
+  Widen(drawn.left, drawn.right, pixels_x, logical_x);
+  Widen(drawn.top, drawn.bottom, pixels_y, logical_y);
+  return drawn;
 }
 
 std::array<PixelRect, 4> Around(const PixelRect& area, const PixelRect& inner) {

@@ -23,6 +23,13 @@ PixelRect Intersect(const PixelRect& a, const PixelRect& b);
 // with nothing in them are empty. All of `area` when the two do not meet.
 std::array<PixelRect, 4> Around(const PixelRect& area, const PixelRect& inner);
 
+// The part of a screen of `pixels_x` by `pixels_y` real pixels, shown as `logical_x` by
+// `logical_y` logical ones, that holds `drawn`, widened so that its edges fall on whole logical
+// pixels: at a scale of 3/2 on both axes, on multiples of 3 pixels. A compositor would resample an
+// edge between two logical pixels and blur it. Empty when `drawn` is.
+PixelRect OnWholeLogicalPixels(PixelRect drawn, int pixels_x, int logical_x, int pixels_y,
+                               int logical_y);
+
 // Twips to the nearest whole pixel, a half rounded up. Every adapter and the compositor use this
 // one rule, so that a native control, the frame drawn around it and the window it sits in meet
 // on the same pixel. Values beyond any screen are clamped rather than overflowing.

@@ -1,19 +1,19 @@
-// Where the slideshow's picture lies on an output at a fractional scale.
-#include "platform/wayland/picture_surface.h"
+// Where a picture lies on a screen at a fractional scale.
+#include "platform/runtime/forms/pixels.h"
 
 #include <gtest/gtest.h>
 
-namespace rivo::wayland {
+namespace rivo::rt {
 namespace {
 
 // A picture whose edge lies between two logical pixels would be resampled by the compositor and
 // blurred; the rectangle grows to the next whole logical pixel on each side instead.
-TEST(PictureSurface, ItsEdgesFallOnWholeLogicalPixels) {
+TEST(OnWholeLogicalPixels, PutsEdgesOnWholeLogicalPixels) {
   struct Case {
     const char* what;
-    rt::PixelRect drawn;
+    PixelRect drawn;
     int pixels_x, logical_x, pixels_y, logical_y;
-    rt::PixelRect area;
+    PixelRect area;
   };
   const Case cases[] = {
       {"scale 1: as drawn", {321, 7, 1599, 1073}, 1920, 1920, 1080, 1080, {321, 7, 1599, 1073}},
@@ -37,7 +37,7 @@ TEST(PictureSurface, ItsEdgesFallOnWholeLogicalPixels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    rt::PixelRect area =
+    PixelRect area =
         OnWholeLogicalPixels(c.drawn, c.pixels_x, c.logical_x, c.pixels_y, c.logical_y);
     EXPECT_EQ(area, c.area);
     if (area.Empty()) continue;
@@ -50,4 +50,4 @@ TEST(PictureSurface, ItsEdgesFallOnWholeLogicalPixels) {
 }
 
 }  // namespace
-}  // namespace rivo::wayland
+}  // namespace rivo::rt

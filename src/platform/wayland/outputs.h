@@ -64,7 +64,6 @@ class Outputs final : public OutputWatcher {
   void Forget(Output& output);
 
  private:
-  void CoverOutput(Output& output);
   Output* Slideshow();
 
   Connection& c_;

@@ -139,7 +139,7 @@ void HeadlessProcess::ReleaseThumb(rt::HScrollBar& bar) {
 
 void HeadlessProcess::TypeText(std::string_view text) {
   rt::Form* f = ActiveForm();
-  auto* box = f ? dynamic_cast<rt::TextBox*>(f->ActiveControl()) : nullptr;
+  auto* box = f ? rt::As<rt::TextBox>(f->ActiveControl()) : nullptr;
   if (!box) return;
   runtime_.TextEdited(*box, box->Text() + std::string(text));
   desktop_.PumpMessages();

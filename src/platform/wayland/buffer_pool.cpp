@@ -15,6 +15,13 @@ void OnRelease(void* data, wl_buffer*) {
 }
 const wl_buffer_listener kBufferListener = {.release = OnRelease};
 
+wl_buffer* MakeBuffer(wl_shm_pool* pool, int width, int height, ShmBuffer* owner) {
+  wl_buffer* buffer =
+      wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_XRGB8888);
+  wl_buffer_add_listener(buffer, &kBufferListener, owner);
+  return buffer;
+}
+
 }  // namespace
 
 ShmBuffer::ShmBuffer(int width, int height, wl_shm* shm) : width_(width), height_(height) {
@@ -37,7 +44,7 @@ ShmBuffer::ShmBuffer(int width, int height, wl_shm* shm) : width_(width), height
 #endif
   if (shm) {  // the pool only carries the file to the compositor
     pool_ = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(bytes_));
-    MakeBuffer();
+    buffer_ = MakeBuffer(pool_, width_, height_, this);
   }
   close(fd);
 }
@@ -48,12 +55,6 @@ ShmBuffer::~ShmBuffer() {
   munmap(pixels_, bytes_);
 }
 
-void ShmBuffer::MakeBuffer() {
-  buffer_ =
-      wl_shm_pool_create_buffer(pool_, 0, width_, height_, width_ * 4, WL_SHM_FORMAT_XRGB8888);
-  wl_buffer_add_listener(buffer_, &kBufferListener, this);
-}
-
 bool ShmBuffer::Reshape(int width, int height) {
   if (busy_ || static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 > bytes_) {
     return false;
@@ -62,7 +63,7 @@ bool ShmBuffer::Reshape(int width, int height) {
   height_ = height;
   if (pool_) {
     wl_buffer_destroy(buffer_);
-    MakeBuffer();
+    buffer_ = MakeBuffer(pool_, width_, height_, this);
   }
   return true;
 }

@@ -32,8 +32,6 @@ class ShmBuffer {
   bool Reshape(int width, int height);
 
  private:
-  void MakeBuffer();
-
   wl_shm_pool* pool_ = nullptr;
   wl_buffer* buffer_ = nullptr;
   std::uint8_t* pixels_ = nullptr;

@@ -74,6 +74,20 @@ void OnClosed(void* data, zwlr_layer_surface_v1*) {
 const zwlr_layer_surface_v1_listener kLayerListener = {.configure = OnConfigure,
                                                        .closed = OnClosed};
 
+void CoverOutput(Connection& c, Output& o) {
+  o.surface = wl_compositor_create_surface(c.compositor);
+  o.viewport = wp_viewporter_get_viewport(c.viewporter, o.surface);
+  o.layer = zwlr_layer_shell_v1_get_layer_surface(c.layer_shell, o.surface, o.output,
+                                                  ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "rivo");
+  zwlr_layer_surface_v1_set_anchor(
+      o.layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                   ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+  zwlr_layer_surface_v1_set_exclusive_zone(o.layer, -1);         // over panels too, moving nothing
+  zwlr_layer_surface_v1_set_keyboard_interactivity(o.layer, 1);  // exclusive: keys come here
+  zwlr_layer_surface_v1_add_listener(o.layer, &kLayerListener, &o);
+  wl_surface_commit(o.surface);
+}
+
 }  // namespace
 
 Outputs::Outputs(Connection& connection) : c_(connection) {}
@@ -87,7 +101,7 @@ void Outputs::OutputAdded(std::uint32_t global) {
     o.xdg = zxdg_output_manager_v1_get_xdg_output(c_.xdg_outputs, o.output);
     zxdg_output_v1_add_listener(o.xdg, &kXdgOutputListener, &o);
   }
-  if (black_) CoverOutput(o);
+  if (black_) CoverOutput(c_, o);
 }
 
 void Outputs::OutputRemoved(std::uint32_t global) {
@@ -108,22 +122,8 @@ void Outputs::Cover(const std::string& output_name) {
   // One black pixel is stretched over each black output. It is the corner of a 2 x 2 buffer, so
   // that a compositor whose scaling overshoots the last row still finds black there.
   black_ = std::make_unique<ShmBuffer>(2, 2, c_.shm);
-  for (auto& o : outputs_) CoverOutput(*o);
+  for (auto& o : outputs_) CoverOutput(c_, *o);
   wl_display_flush(c_.display);
-}
-
-void Outputs::CoverOutput(Output& o) {
-  o.surface = wl_compositor_create_surface(c_.compositor);
-  o.viewport = wp_viewporter_get_viewport(c_.viewporter, o.surface);
-  o.layer = zwlr_layer_shell_v1_get_layer_surface(c_.layer_shell, o.surface, o.output,
-                                                  ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "rivo");
-  zwlr_layer_surface_v1_set_anchor(
-      o.layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
-                   ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
-  zwlr_layer_surface_v1_set_exclusive_zone(o.layer, -1);         // over panels too, moving nothing
-  zwlr_layer_surface_v1_set_keyboard_interactivity(o.layer, 1);  // exclusive: keys come here
-  zwlr_layer_surface_v1_add_listener(o.layer, &kLayerListener, &o);
-  wl_surface_commit(o.surface);
 }
 
 void Outputs::Configured(Output& o, std::uint32_t serial, std::uint32_t width,
@@ -172,7 +172,7 @@ bool Outputs::SlideshowMoved() const {
   return slideshow_ != shown_on_ || (slideshow_ && slideshow_->Pixels() != shown_size_);
 }
 
-Outputs::Lending Outputs::LendPicture(Size frame, rt::PixelRect drawn) {
+PictureSurface::Lending Outputs::LendPicture(Size frame, rt::PixelRect drawn) {
   Output* o = Slideshow();
   if (!o || !o->width || SlideshowMoved() || frame != shown_size_) {
     return {};  // a new run comes for the new size
@@ -181,15 +181,7 @@ Outputs::Lending Outputs::LendPicture(Size frame, rt::PixelRect drawn) {
     picture_.reset();
     picture_ = std::make_unique<PictureSurface>(c_, o->surface);
   }
-  rt::PixelRect area =
-      rt::OnWholeLogicalPixels(drawn, frame.width, o->width, frame.height, o->height);
-  if (area.Empty()) {
-    picture_->Hide();
-    return {};
-  }
-  auto target =
-      picture_->Lend(area, double(frame.width) / o->width, double(frame.height) / o->height);
-  return {!target, target};
+  return picture_->Lend(drawn, frame.width, o->width, frame.height, o->height);
 }
 
 void Outputs::ShowPicture(rt::PixelRect damage) {

@@ -49,15 +49,9 @@ class Outputs final : public OutputWatcher {
   Size Shown() const { return shown_size_; }
   // Whether the slideshow went to another output, or its output changed its size, since then.
   bool SlideshowMoved() const;
-  // The memory to compose the slideshow's frame of `frame` pixels into: its drawn rectangle,
-  // widened so that its edges fall on whole logical pixels. No target when there is nothing to
-  // compose: a new run comes for a new size, or the frame holds its back colour only (then the
-  // black alone shows). Busy while the compositor holds both buffers: ask again once events came.
-  struct Lending {
-    bool busy = false;
-    std::optional<rt::ComposeTarget> target;
-  };
-  Lending LendPicture(Size frame, rt::PixelRect drawn);
+  // The memory to compose the slideshow's frame of `frame` pixels into (PictureSurface::Lend); no
+  // target when a new run comes for a new size.
+  PictureSurface::Lending LendPicture(Size frame, rt::PixelRect drawn);
   // Shows what was composed into the target lent; `damage` in the frame's pixels.
   void ShowPicture(rt::PixelRect damage);
 
@@ -70,7 +64,6 @@ class Outputs final : public OutputWatcher {
   void Forget(Output& output);
 
  private:
-  void CoverOutput(Output& output);
   Output* Slideshow();
 
   Connection& c_;

@@ -1,7 +1,5 @@
 #include "platform/wayland/picture_surface.h"
 
-#include <cmath>
-
 #include "platform/wayland/protocols.h"
 
 namespace rivo::wayland {
@@ -23,24 +21,28 @@ PictureSurface::~PictureSurface() {
   wl_surface_destroy(surface_);
 }
 
-std::optional<rt::ComposeTarget> PictureSurface::Lend(rt::PixelRect area, double scale_x,
-                                                      double scale_y) {
+PictureSurface::Lending PictureSurface::Lend(rt::PixelRect drawn, int pixels_x, int logical_x,
+                                             int pixels_y, int logical_y) {
+  rt::PixelRect area = rt::OnWholeLogicalPixels(drawn, pixels_x, logical_x, pixels_y, logical_y);
+  if (area.Empty()) {
+    if (!placed_.Empty()) {
+      wl_surface_attach(surface_, nullptr, 0, 0);
+      wl_surface_commit(surface_);
+      wl_surface_commit(parent_);
+      placed_ = {};
+    }
+    return {};
+  }
   auto lent = pool_.Take(area.Width(), area.Height());
-  if (!lent) return std::nullopt;
+  if (!lent) return {.busy = true};
   lent_ = lent->buffer;
   area_ = area;
-  logical_ = {static_cast<int>(std::lround(area.left / scale_x)),
-              static_cast<int>(std::lround(area.top / scale_y)),
-              static_cast<int>(std::lround(area.right / scale_x)),
-              static_cast<int>(std::lround(area.bottom / scale_y))};
-  return rt::ComposeTarget{lent_->Pixels(),
-                           area.Width(),
-                           area.Height(),
-                           static_cast<std::size_t>(area.Width()) * 4,
-                           rt::PixelOrder::kBgra,
-                           area.left,
-                           area.top,
-                           lent->holds_last};
+  // Whole numbers: the edges fall on whole logical pixels.
+  logical_ = {area.left * logical_x / pixels_x, area.top * logical_y / pixels_y,
+              area.right * logical_x / pixels_x, area.bottom * logical_y / pixels_y};
+  return {false, rt::ComposeTarget{lent_->Pixels(), area.Width(), area.Height(),
+                                   static_cast<std::size_t>(area.Width()) * 4,
+                                   rt::PixelOrder::kBgra, area.left, area.top, lent->holds_last}};
 }
 
 void PictureSurface::Show(rt::PixelRect damage) {
@@ -56,14 +58,6 @@ void PictureSurface::Show(rt::PixelRect damage) {
   wl_surface_commit(surface_);
   wl_surface_commit(parent_);
   placed_ = logical_;
-}
-
-void PictureSurface::Hide() {
-  if (placed_.Empty()) return;
-  wl_surface_attach(surface_, nullptr, 0, 0);
-  wl_surface_commit(surface_);
-  wl_surface_commit(parent_);
-  placed_ = {};
 }
 
 }  // namespace rivo::wayland

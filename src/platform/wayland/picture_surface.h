@@ -23,14 +23,17 @@ class PictureSurface {
   PictureSurface(const PictureSurface&) = delete;
   PictureSurface& operator=(const PictureSurface&) = delete;
 
-  // The memory to compose the frame's `area` (real pixels, rt::OnWholeLogicalPixels) into, where
-  // `scale_x` and `scale_y` real pixels make a logical one; nothing while the compositor holds
-  // both buffers.
-  std::optional<rt::ComposeTarget> Lend(rt::PixelRect area, double scale_x, double scale_y);
+  // The memory to compose a frame of `pixels_x` by `pixels_y` into, shown over `logical_x` by
+  // `logical_y` logical pixels: its `drawn` rectangle, widened so that its edges fall on whole
+  // logical pixels. No target when nothing is drawn: then the black alone shows. Busy while the
+  // compositor holds both buffers: ask again once events came.
+  struct Lending {
+    bool busy = false;
+    std::optional<rt::ComposeTarget> target;
+  };
+  Lending Lend(rt::PixelRect drawn, int pixels_x, int logical_x, int pixels_y, int logical_y);
   // Shows what was composed into the memory lent last; `damage` in the frame's pixels.
   void Show(rt::PixelRect damage);
-  // Shows nothing over the black.
-  void Hide();
   wl_surface* Parent() const { return parent_; }
 
  private:

@@ -45,19 +45,28 @@ struct Seat::Handlers {
                   std::uint32_t state) {
     if (state == WL_KEYBOARD_KEY_STATE_PRESSED) Of(data).input_.KeyPressed(key);
   }
+  static void PointerAt(Seat& seat, wl_fixed_t x, wl_fixed_t y) {
+    auto shows = seat.surfaces_(seat.pointer_over_);
+    if (!shows) return;
+    if (shows->slideshow) {
+      seat.pointer_x_ = static_cast<float>(wl_fixed_to_double(x) * shows->scale_x);
+      seat.pointer_y_ = static_cast<float>(wl_fixed_to_double(y) * shows->scale_y);
+    }
+    seat.input_.PointerMoved(shows->slideshow, seat.pointer_x_, seat.pointer_y_);
+  }
   static void PointerEnter(void* data, wl_pointer*, std::uint32_t serial, wl_surface* surface,
                            wl_fixed_t x, wl_fixed_t y) {
     Seat& seat = Of(data);
     seat.pointer_serial_ = serial;
     seat.pointer_over_ = surface;
     seat.HideCursor(seat.cursor_hidden_);
-    seat.PointerAt(wl_fixed_to_double(x), wl_fixed_to_double(y));
+    PointerAt(seat, x, y);
   }
   static void PointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface*) {
     Of(data).pointer_over_ = nullptr;
   }
   static void Motion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
-    Of(data).PointerAt(wl_fixed_to_double(x), wl_fixed_to_double(y));
+    PointerAt(Of(data), x, y);
   }
   static void Button(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t button,
                      std::uint32_t state) {
@@ -105,16 +114,6 @@ void Seat::Dispatched() {
     keyboard_left_ = false;
     input_.KeyPressed(KEY_RESERVED);
   }
-}
-
-void Seat::PointerAt(double x, double y) {
-  auto shows = surfaces_(pointer_over_);
-  if (!shows) return;
-  if (shows->slideshow) {
-    pointer_x_ = static_cast<float>(x * shows->scale_x);
-    pointer_y_ = static_cast<float>(y * shows->scale_y);
-  }
-  input_.PointerMoved(shows->slideshow, pointer_x_, pointer_y_);
 }
 
 }  // namespace rivo::wayland

@@ -37,7 +37,6 @@ class Seat {
 
  private:
   struct Handlers;
-  void PointerAt(double x, double y);
 
   wl_seat* seat_;
   SurfaceLookup surfaces_;

@@ -70,7 +70,7 @@ bool WaylandBackEnd::ShowFrame(rt::Form& form) {
   rt::FormFrame* frame = PlannedFrame(form);
   if (!frame) return true;
   const rt::Compositor& layout = frame->Layout();
-  Outputs::Lending lent = outputs_->LendPicture({layout.Width(), layout.Height()}, layout.Drawn());
+  auto lent = outputs_->LendPicture({layout.Width(), layout.Height()}, layout.Drawn());
   if (lent.busy) return false;
   if (!lent.target) return true;
   if (auto damage = ComposeFrameInto(form, *lent.target)) outputs_->ShowPicture(*damage);

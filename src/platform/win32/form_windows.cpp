@@ -79,11 +79,11 @@ bool Showing(const rt::Control& c) {
 std::vector<rt::PictureRef> FrontPictures(const rt::Form& form) {
   std::vector<rt::PictureRef> pictures;
   for (const rt::Control* c : form.Children().FrontToBack()) {
-    const auto* box = dynamic_cast<const rt::PictureBox*>(c);
+    const auto* box = rt::As<rt::PictureBox>(c);
     if (!box || !Showing(*box) || !box->Picture()) continue;
     pictures.push_back(box->Picture());
     for (const rt::Control* child : box->Children().FrontToBack()) {
-      const auto* image = dynamic_cast<const rt::Image*>(child);
+      const auto* image = rt::As<rt::Image>(child);
       if (!image || !Showing(*image) || !image->Picture() || image->Stretch()) continue;
       if (std::find(pictures.begin(), pictures.end(), image->Picture()) == pictures.end()) {
         pictures.push_back(image->Picture());

@@ -130,7 +130,7 @@ void Runtime::Load(Form& form) {
   form.loaded_ = true;
   form.needs_paint_ = true;
   for (auto& c : form.controls_) {
-    if (auto* t = dynamic_cast<Timer*>(c.get())) t->Restart();
+    if (auto* t = As<Timer>(c.get())) t->Restart();
   }
   if (form.Load) form.Load();
 }
@@ -162,7 +162,7 @@ void Runtime::Unload(Form& form) {
   form.hwnd_ = 0;
   form.active_ = nullptr;
   for (auto& c : form.controls_) {
-    if (auto* t = dynamic_cast<Timer*>(c.get())) t->Restart();
+    if (auto* t = As<Timer>(c.get())) t->Restart();
   }
   std::erase(loaded_, keep);
 }
@@ -180,7 +180,7 @@ std::optional<std::uint64_t> Runtime::NextTimerDue() const {
   if (timers_stopped_ || ended_) return next;
   for (auto& f : loaded_) {
     for (auto& c : f->controls_) {
-      if (auto* t = dynamic_cast<Timer*>(c.get()); t && t->Due() && !t->Ticking()) {
+      if (auto* t = As<Timer>(c.get()); t && t->Due() && !t->Ticking()) {
         if (!next || *t->Due() < *next) next = t->Due();
       }
     }
@@ -199,8 +199,7 @@ void Runtime::RunDueTimers() {
     Timer* due = nullptr;
     for (auto& f : loaded_) {
       for (auto& c : f->controls_) {
-        if (auto* t = dynamic_cast<Timer*>(c.get());
-            t && t->Due() && !t->Ticking() && *t->Due() <= now) {
+        if (auto* t = As<Timer>(c.get()); t && t->Due() && !t->Ticking() && *t->Due() <= now) {
           if (!due || *t->Due() < *due->Due()) due = t;
         }
       }
@@ -243,7 +242,7 @@ void Runtime::KeyDown(Form& form, std::int16_t key_code, std::int16_t shift) {
 void Runtime::DefaultKeyAction(Form& form, std::int16_t key_code, std::int16_t shift) {
   if (DialogKey(form, key_code, shift)) return;
   Control* focus = form.active_;
-  if (auto* bar = dynamic_cast<HScrollBar*>(focus)) {
+  if (auto* bar = As<HScrollBar>(focus)) {
     ScrollBarKey(*bar, key_code);
   } else if (key_code == key::kSpace && focus &&
              (focus->Kind() == ControlKind::kCommandButton ||
@@ -257,7 +256,7 @@ void Runtime::DefaultKeyAction(Form& form, std::int16_t key_code, std::int16_t s
 bool Runtime::DialogKey(Form& form, std::int16_t key_code, std::int16_t shift) {
   auto find_button = [&](bool want_default) -> CommandButton* {
     for (auto& c : form.controls_) {
-      auto* b = dynamic_cast<CommandButton*>(c.get());
+      auto* b = As<CommandButton>(c.get());
       if (b && b->Visible() && b->Enabled() && (want_default ? b->Default() : b->Cancel())) {
         return b;
       }
@@ -267,7 +266,7 @@ bool Runtime::DialogKey(Form& form, std::int16_t key_code, std::int16_t shift) {
   Control* focus = form.active_;
   switch (key_code) {
     case key::kReturn: {
-      CommandButton* b = dynamic_cast<CommandButton*>(focus);
+      CommandButton* b = As<CommandButton>(focus);
       if (!b) b = find_button(true);
       if (b && b->Click) b->Click();
       return true;
@@ -324,7 +323,7 @@ void Runtime::Click(Control& control) {
     Form& form = control.ParentForm();
     if (!form.loaded_ || !control.Enabled()) return;
     if (control.CanTakeFocus()) form.SetFocus(&control);
-    if (auto* box = dynamic_cast<CheckBox*>(&control)) {
+    if (auto* box = As<CheckBox>(&control)) {
       box->SetValue(box->Value() == 0 ? 1 : 0);  // raises Click
     } else if (control.Click) {
       control.Click();

@@ -43,7 +43,7 @@ void Image::SetPicture(PictureRef p) {
 // --- Timer ---
 
 Timer::Timer(Form& form, std::string name, std::int16_t index, Control* container)
-    : Control(ControlKind::kTimer, form, std::move(name), index, container) {
+    : Control(kKind, form, std::move(name), index, container) {
   SetTabStop(false);
 }
 

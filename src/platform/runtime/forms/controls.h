@@ -12,8 +12,9 @@ namespace rivo::rt {
 // A windowed container that shows its picture at natural size from its top-left corner.
 class PictureBox : public Control {
  public:
+  static constexpr ControlKind kKind = ControlKind::kPictureBox;
   PictureBox(Form& form, std::string name, std::int16_t index, Control* container)
-      : Control(ControlKind::kPictureBox, form, std::move(name), index, container) {}
+      : Control(kKind, form, std::move(name), index, container) {}
   const PictureRef& Picture() const { return picture_; }
   void SetPicture(PictureRef p);
   bool AutoSize() const { return auto_size_; }
@@ -29,8 +30,9 @@ class PictureBox : public Control {
 // A windowless picture drawn on its container; with Stretch it scales its picture to its size.
 class Image : public Control {
  public:
+  static constexpr ControlKind kKind = ControlKind::kImage;
   Image(Form& form, std::string name, std::int16_t index, Control* container)
-      : Control(ControlKind::kImage, form, std::move(name), index, container) {}
+      : Control(kKind, form, std::move(name), index, container) {}
   const PictureRef& Picture() const { return picture_; }
   // Without Stretch the image takes its picture's natural size.
   void SetPicture(PictureRef p);
@@ -46,6 +48,7 @@ class Image : public Control {
 // after it was enabled. An interval of 0 or less raises nothing.
 class Timer : public Control {
  public:
+  static constexpr ControlKind kKind = ControlKind::kTimer;
   Timer(Form& form, std::string name, std::int16_t index, Control* container);
   std::int32_t Interval() const { return interval_; }
   void SetInterval(std::int32_t ms);
@@ -72,8 +75,9 @@ enum class ScrollAction { kLineLeft, kLineRight, kPageLeft, kPageRight, kFirst, 
 
 class HScrollBar : public Control {
  public:
+  static constexpr ControlKind kKind = ControlKind::kHScrollBar;
   HScrollBar(Form& form, std::string name, std::int16_t index, Control* container)
-      : Control(ControlKind::kHScrollBar, form, std::move(name), index, container) {}
+      : Control(kKind, form, std::move(name), index, container) {}
   std::int16_t Min() const { return min_; }
   std::int16_t Max() const { return max_; }
   std::int16_t SmallChange() const { return small_; }
@@ -101,8 +105,9 @@ class HScrollBar : public Control {
 
 class TextBox : public Control {
  public:
+  static constexpr ControlKind kKind = ControlKind::kTextBox;
   TextBox(Form& form, std::string name, std::int16_t index, Control* container)
-      : Control(ControlKind::kTextBox, form, std::move(name), index, container) {}
+      : Control(kKind, form, std::move(name), index, container) {}
   const std::string& Text() const { return text_; }
   void SetText(std::string t);
 
@@ -123,8 +128,9 @@ class CaptionedControl : public Control {
 
 class CheckBox : public CaptionedControl {
  public:
+  static constexpr ControlKind kKind = ControlKind::kCheckBox;
   CheckBox(Form& form, std::string name, std::int16_t index, Control* container)
-      : CaptionedControl(ControlKind::kCheckBox, form, std::move(name), index, container) {}
+      : CaptionedControl(kKind, form, std::move(name), index, container) {}
   std::int16_t Value() const { return value_; }
   // 0 unchecked, 1 checked, 2 greyed; anything else is an invalid property value.
   void SetValue(std::int16_t v);
@@ -135,8 +141,9 @@ class CheckBox : public CaptionedControl {
 
 class CommandButton : public CaptionedControl {
  public:
+  static constexpr ControlKind kKind = ControlKind::kCommandButton;
   CommandButton(Form& form, std::string name, std::int16_t index, Control* container)
-      : CaptionedControl(ControlKind::kCommandButton, form, std::move(name), index, container) {}
+      : CaptionedControl(kKind, form, std::move(name), index, container) {}
   bool Default() const { return default_; }
   void SetDefault(bool v) { default_ = v; }
   bool Cancel() const { return cancel_; }
@@ -149,14 +156,28 @@ class CommandButton : public CaptionedControl {
 
 class Frame : public CaptionedControl {
  public:
+  static constexpr ControlKind kKind = ControlKind::kFrame;
   Frame(Form& form, std::string name, std::int16_t index, Control* container)
-      : CaptionedControl(ControlKind::kFrame, form, std::move(name), index, container) {}
+      : CaptionedControl(kKind, form, std::move(name), index, container) {}
 };
 
 class Label : public CaptionedControl {
  public:
+  static constexpr ControlKind kKind = ControlKind::kLabel;
   Label(Form& form, std::string name, std::int16_t index, Control* container)
-      : CaptionedControl(ControlKind::kLabel, form, std::move(name), index, container) {}
+      : CaptionedControl(kKind, form, std::move(name), index, container) {}
 };
+
+// The control as the class of its kind, or null when it is of another kind. Each kind is one
+// class, so its kind says what it is; a dynamic_cast would compare type names instead, control by
+// control, in scans that run at every tick (the timers due, the compositor's layout).
+template <typename T>
+T* As(Control* c) {
+  return c && c->Kind() == T::kKind ? static_cast<T*>(c) : nullptr;
+}
+template <typename T>
+const T* As(const Control* c) {
+  return c && c->Kind() == T::kKind ? static_cast<const T*>(c) : nullptr;
+}
 
 }  // namespace rivo::rt

@@ -15,6 +15,25 @@ constexpr std::uint32_t kBlack = 0x000000;
 // far below a full-size picture.
 constexpr std::int64_t kKeepCoveredBytes = 256 * 1024;
 
+void CopySwappingRedAndBlue(std::uint8_t* to, const std::uint8_t* from, int count) {
+  for (int i = 0; i < count; ++i, to += 4, from += 4) {
+    to[0] = from[2];
+    to[1] = from[1];
+    to[2] = from[0];
+    to[3] = from[3];
+  }
+}
+
+// Copies `count` pixels, swapping red and blue when the target's byte order is not the
+// pictures'. Inline, as a preview's rows are short enough for a call per row to show.
+inline void CopyPixels(std::uint8_t* to, const std::uint8_t* from, int count, bool swap) {
+  if (swap) {
+    CopySwappingRedAndBlue(to, from, count);
+  } else {
+    std::memcpy(to, from, static_cast<std::size_t>(count) * 4);
+  }
+}
+
 }  // namespace
 
 std::uint32_t BackColorRgb(std::int32_t back_color, Platform& platform) {
@@ -166,12 +185,12 @@ void Compositor::Collect(const ControlStack& stack, double origin_x, double orig
                 std::min(at.right, clip.right), std::min(at.bottom, clip.bottom)};
     if (area.Empty()) continue;  // a control of size 0, or one outside its container
 
-    if (const auto* box = dynamic_cast<const PictureBox*>(&c)) {
+    if (const auto* box = As<PictureBox>(&c)) {
       // A picture box is a window: it paints its whole area, then its picture, then its images.
       layers_.push_back({area, 0, 0, nullptr, 0, 0, true, false});
       if (box->Picture()) AddPicture(*box->Picture(), at, area, false);
       Collect(c.Children(), left, top, area);
-    } else if (const auto* image = dynamic_cast<const Image*>(&c)) {
+    } else if (const auto* image = As<Image>(&c)) {
       if (image->Picture()) AddPicture(*image->Picture(), at, area, image->Stretch());
     } else if (c.IsContainer()) {
       Collect(c.Children(), left, top, area);
@@ -226,30 +245,20 @@ void Compositor::Fill(const PxRect& whole_area, std::uint32_t rgb) {
   }
 }
 
-// Copies `count` pixels, swapping red and blue when the target's byte order is not the
-// pictures'.
-void Compositor::Copy(std::uint8_t* to, const std::uint8_t* from, int count) const {
-  if (target_->order == order_) {
-    std::memcpy(to, from, static_cast<std::size_t>(count) * 4);
-    return;
-  }
-  for (int i = 0; i < count; ++i, to += 4, from += 4) {
-    to[0] = from[2];
-    to[1] = from[1];
-    to[2] = from[0];
-    to[3] = from[3];
-  }
-}
-
 void Compositor::Draw(const Sprite& sprite, int x, int y, const PxRect& layer_area) {
   const RgbaImage& image = sprite.Image();
   PxRect area = InTarget(layer_area);
   int top = std::max(area.top, y), bottom = std::min(area.bottom, y + image.height);
+  bool swap = target_->order != order_;
   if (sprite.Opaque()) {
     int from = std::max(area.left, x), to = std::min(area.right, x + image.width);
-    if (from >= to) return;
-    for (int row = top; row < bottom; ++row) {
-      Copy(target_->At(from, row), image.At(from - x, row - y), to - from);
+    if (from >= to || top >= bottom) return;
+    // Row after row by pointer steps: the rows of a preview are short, so what each row costs
+    // besides its copy counts.
+    std::uint8_t* out = target_->At(from, top);
+    const std::uint8_t* in = image.At(from - x, top - y);
+    for (int row = top; row < bottom; ++row, out += target_->stride, in += image.Stride()) {
+      CopyPixels(out, in, to - from, swap);
     }
     return;
   }
@@ -258,7 +267,7 @@ void Compositor::Draw(const Sprite& sprite, int x, int y, const PxRect& layer_ar
     for (const OpaqueRun* run = sprite.RunsBegin(sy); run != sprite.RunsEnd(sy); ++run) {
       int from = std::max(x + run->begin, area.left), to = std::min(x + run->end, area.right);
       if (from >= to) continue;
-      Copy(target_->At(from, row), image.At(from - x, sy), to - from);
+      CopyPixels(target_->At(from, row), image.At(from - x, sy), to - from, swap);
     }
   }
 }

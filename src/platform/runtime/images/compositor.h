@@ -95,7 +95,6 @@ class Compositor {
   void AddPicture(const Picture& picture, const PxRect& at, const PxRect& clip, bool stretch);
   PxRect InTarget(const PxRect& area) const;
   void Fill(const PxRect& area, std::uint32_t rgb);
-  void Copy(std::uint8_t* to, const std::uint8_t* from, int count) const;
   void Draw(const Sprite& sprite, int x, int y, const PxRect& area);
   PxRect ToPixels(double left, double top, double width, double height) const;
 

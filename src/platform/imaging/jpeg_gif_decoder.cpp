@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/runtime/values/runtime_error.h"
 
@@ -43,18 +44,22 @@ JpegGifDecoder::~JpegGifDecoder() {
 }
 
 rt::RgbaImage JpegGifDecoder::Decode(const rt::Picture& picture) {
+  return DecodeReusing(picture, {});
+}
+
+rt::RgbaImage JpegGifDecoder::DecodeReusing(const rt::Picture& picture, rt::RgbaImage memory) {
   switch (picture.Format()) {
     case rt::PictureFormat::kJpeg:
-      return DecodeJpeg(picture);
+      return DecodeJpeg(picture, std::move(memory));
     case rt::PictureFormat::kGif:
-      return DecodeGif(picture);
+      return DecodeGif(picture, std::move(memory));
     case rt::PictureFormat::kIcon:
       break;
   }
   throw rt::RuntimeError::InvalidPicture();
 }
 
-rt::RgbaImage JpegGifDecoder::DecodeJpeg(const rt::Picture& picture) {
+rt::RgbaImage JpegGifDecoder::DecodeJpeg(const rt::Picture& picture, rt::RgbaImage image) {
   auto handle = static_cast<tjhandle>(jpeg_);
   auto bytes = picture.Bytes();
   int width = 0, height = 0, subsampling = 0, colourspace = 0;
@@ -64,7 +69,6 @@ rt::RgbaImage JpegGifDecoder::DecodeJpeg(const rt::Picture& picture) {
       width <= 0 || height <= 0) {
     throw rt::RuntimeError::InvalidPicture();
   }
-  rt::RgbaImage image;
   image.Resize(width, height);
   if (tjDecompress2(handle, bytes.data(), static_cast<unsigned long>(bytes.size()),
                     image.pixels.data(), width, 0, height,
@@ -74,7 +78,7 @@ rt::RgbaImage JpegGifDecoder::DecodeJpeg(const rt::Picture& picture) {
   return image;
 }
 
-rt::RgbaImage JpegGifDecoder::DecodeGif(const rt::Picture& picture) {
+rt::RgbaImage JpegGifDecoder::DecodeGif(const rt::Picture& picture, rt::RgbaImage image) {
   GifSource source{picture.Bytes()};
   int error = 0;
   std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&source, ReadGif, &error));
@@ -92,7 +96,6 @@ rt::RgbaImage JpegGifDecoder::DecodeGif(const rt::Picture& picture) {
   DGifSavedExtensionToGCB(gif.get(), 0, &control);
 
   // The canvas outside the first image, if any, is transparent.
-  rt::RgbaImage image;
   image.Resize(gif->SWidth, gif->SHeight);
   std::fill(image.pixels.begin(), image.pixels.end(), std::uint8_t{0});
   const GifImageDesc& desc = frame.ImageDesc;

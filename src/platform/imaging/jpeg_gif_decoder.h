@@ -17,10 +17,11 @@ class JpegGifDecoder : public rt::PictureDecoder {
 
   rt::PixelOrder Order() const override { return order_; }
   rt::RgbaImage Decode(const rt::Picture& picture) override;
+  rt::RgbaImage DecodeReusing(const rt::Picture& picture, rt::RgbaImage memory) override;
 
  private:
-  rt::RgbaImage DecodeJpeg(const rt::Picture& picture);
-  rt::RgbaImage DecodeGif(const rt::Picture& picture);
+  rt::RgbaImage DecodeJpeg(const rt::Picture& picture, rt::RgbaImage image);
+  rt::RgbaImage DecodeGif(const rt::Picture& picture, rt::RgbaImage image);
 
   rt::PixelOrder order_;
   void* jpeg_ = nullptr;  // the TurboJPEG decompressor, made once and reused

@@ -36,6 +36,12 @@ ShmBuffer::ShmBuffer(int width, int height, wl_shm* shm) : width_(width), height
     throw std::runtime_error("cannot make a shared-memory buffer");
   }
   pixels_ = static_cast<std::uint8_t*>(map);
+#if defined(MADV_POPULATE_WRITE)
+  // Every page made in one call: a fault for each, at the first frame drawn here, costs more
+  // than that frame's composition. The frame fills the buffer at once, so this holds nothing that
+  // would not be held; a kernel without the call refuses it and the pages come by faults.
+  madvise(map, bytes_, MADV_POPULATE_WRITE);
+#endif
   if (shm) {  // the pool only carries the file to the compositor
     pool_ = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(bytes_));
     buffer_ = MakeBuffer(pool_, width_, height_, this);

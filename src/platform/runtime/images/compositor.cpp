@@ -156,7 +156,7 @@ void Compositor::KeepPictures() {
       if (!have_copy && !layer.hidden) pictures_.Keep(*layer.picture, 0, 0);
     }
   }
-  pictures_.EndComposition();
+  pictures_.MakeRoom();
 }
 
 void Compositor::DrawLayers() {

@@ -1,6 +1,7 @@
 #include "platform/runtime/images/picture_cache.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/runtime/images/resample.h"
 
@@ -39,7 +40,8 @@ PictureCache::Entry* PictureCache::Find(const Picture& picture, int width, int h
 const Sprite& PictureCache::Natural(const Picture& picture) {
   Entry* e = Find(picture, 0, 0);
   if (!e) {
-    auto sprite = std::make_unique<Sprite>(decoder_.Decode(picture), picture.Opaque());
+    auto sprite = std::make_unique<Sprite>(
+        decoder_.DecodeReusing(picture, std::exchange(spare_, {})), picture.Opaque());
     ++decodes_;
     entries_.push_back({picture.Bytes().data(), 0, 0, std::move(sprite), false});
     e = &entries_.back();
@@ -70,8 +72,18 @@ void PictureCache::BeginComposition() {
   for (Entry& e : entries_) e.used = false;
 }
 
+void PictureCache::MakeRoom() {
+  for (Entry& e : entries_) {
+    if (e.used) continue;
+    RgbaImage image = e.sprite->TakeImage();
+    if (image.pixels.capacity() > spare_.pixels.capacity()) std::swap(image, spare_);
+  }
+  std::erase_if(entries_, [](const Entry& e) { return !e.used; });
+}
+
 void PictureCache::EndComposition() {
   std::erase_if(entries_, [](const Entry& e) { return !e.used; });
+  spare_ = {};
 }
 
 }  // namespace rivo::rt

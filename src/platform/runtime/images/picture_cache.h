@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/forms/picture.h"
@@ -26,6 +27,8 @@ class Sprite {
   // from one), so its pixels need no scan.
   Sprite(RgbaImage image, bool opaque);
   const RgbaImage& Image() const { return image_; }
+  // The image, its memory to be reused; the sprite is left empty.
+  RgbaImage TakeImage() { return std::move(image_); }
   bool Opaque() const { return opaque_; }
   // The opaque runs of row y, left to right; only for an image that is not opaque.
   const OpaqueRun* RunsBegin(int y) const {
@@ -60,9 +63,12 @@ class PictureCache {
   bool Keep(const Picture& picture, int width, int height);
 
   // A composition runs between these two; EndComposition lets go of what it neither drew nor
-  // kept. Each may run more than once in a composition: after the keeping, to make room before
-  // anything new is decoded, and at its end.
+  // kept. MakeRoom, after the keeping, lets go of the same before anything new is decoded, but
+  // holds on to the memory of the largest picture let go until the composition ends: the first
+  // picture decoded after it is written there, as a slide change takes over the memory of the
+  // picture that left instead of faulting in new pages. Nothing is held between compositions.
   void BeginComposition();
+  void MakeRoom();
   void EndComposition();
 
   std::size_t Held() const { return entries_.size(); }
@@ -80,6 +86,7 @@ class PictureCache {
 
   PictureDecoder& decoder_;
   std::vector<Entry> entries_;
+  RgbaImage spare_;  // memory let go by MakeRoom, for the next decode of this composition
   std::uint64_t decodes_ = 0;
 };
 

@@ -19,6 +19,14 @@ class PictureDecoder {
   // The picture at its full size. A transparent pixel has alpha 0, every other pixel alpha 255.
   // Data that does not decode raises the runtime's invalid-picture error.
   virtual RgbaImage Decode(const Picture& picture) = 0;
+  // The same, written into `memory`'s pixels where they are large enough: a picture that follows
+  // another of its size takes over the memory the other one had, where new memory would cost a
+  // page fault for every few kilobytes. A decoder that cannot write into memory it is handed lets
+  // it go before it decodes, so that the two never add up.
+  virtual RgbaImage DecodeReusing(const Picture& picture, RgbaImage memory) {
+    memory = {};
+    return Decode(picture);
+  }
   // Loads what decoding needs on the calling thread, ahead of the first picture: a worker that
   // decodes in advance calls it first. Failing here only means that Decode will fail too.
   virtual void Prepare() {}

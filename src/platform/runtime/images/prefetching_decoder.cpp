@@ -1,5 +1,7 @@
 #include "platform/runtime/images/prefetching_decoder.h"
 
+#include <utility>
+
 namespace rivo::rt {
 
 namespace {
@@ -79,6 +81,10 @@ void PrefetchingDecoder::Worker() {
 }
 
 RgbaImage PrefetchingDecoder::Decode(const Picture& picture) {
+  return DecodeReusing(picture, {});
+}
+
+RgbaImage PrefetchingDecoder::DecodeReusing(const Picture& picture, RgbaImage memory) {
   if (!over_ && worker_.joinable()) {
     std::unique_lock lock(mutex_);
     for (std::size_t i = 0; i < request_.size(); ++i) {
@@ -92,7 +98,7 @@ RgbaImage PrefetchingDecoder::Decode(const Picture& picture) {
       break;
     }
   }
-  return decoder_.Decode(picture);
+  return decoder_.DecodeReusing(picture, std::move(memory));
 }
 
 }  // namespace rivo::rt

@@ -27,6 +27,7 @@ class PrefetchingDecoder : public PictureDecoder {
   PrefetchingDecoder& operator=(const PrefetchingDecoder&) = delete;
 
   RgbaImage Decode(const Picture& picture) override;
+  RgbaImage DecodeReusing(const Picture& picture, RgbaImage memory) override;
   PixelOrder Order() const override { return decoder_.Order(); }
 
   // Starts the worker, unless it runs or has ended.

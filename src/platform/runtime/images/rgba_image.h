@@ -72,11 +72,14 @@ struct RgbaImage {
   std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> pixels;
 
   // Changes the size; the buffer keeps its capacity, so a frame of the same size or smaller
-  // costs no allocation. The contents are left undefined.
+  // costs no allocation. The contents are left undefined: a larger size lets the old buffer go
+  // before it takes the new one, so that the two are never held together, nor the old copied.
   void Resize(int w, int h) {
+    std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    if (bytes > pixels.capacity()) decltype(pixels)().swap(pixels);
     width = w;
     height = h;
-    pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    pixels.resize(bytes);
   }
   std::size_t Stride() const { return static_cast<std::size_t>(width) * 4; }
   std::uint8_t* Row(int y) { return pixels.data() + static_cast<std::size_t>(y) * Stride(); }

@@ -103,7 +103,7 @@ rt::Form* Process::ActiveForm() const {
   return active;
 }
 
-rt::FormFrame* Process::PlannedFrame(rt::Form& form) {
+Window* Process::WindowToShow(rt::Form& form) {
   Window* w = FormWindow(form);
   if (!w || Ended()) return nullptr;
   // A change made outside an event has not been presented yet.
@@ -111,6 +111,12 @@ rt::FormFrame* Process::PlannedFrame(rt::Form& form) {
     w->frame->Invalidate();
     form.Painted();
   }
+  return w;
+}
+
+rt::FormFrame* Process::PlannedFrame(rt::Form& form) {
+  Window* w = WindowToShow(form);
+  if (!w) return nullptr;
   runtime_->Guard([&] { w->frame->Plan(form, runtime_->Screen()); });
   return Ended() ? nullptr : w->frame.get();
 }
@@ -126,13 +132,8 @@ std::optional<rt::PixelRect> Process::ComposeFrameInto(rt::Form& form,
 }
 
 const rt::RgbaImage* Process::CurrentFrame(rt::Form& form) {
-  Window* w = FormWindow(form);
-  if (!w || Ended()) return nullptr;
-  // A change made outside an event has not been presented yet.
-  if (form.NeedsPaint()) {
-    w->frame->Invalidate();
-    form.Painted();
-  }
+  Window* w = WindowToShow(form);
+  if (!w) return nullptr;
   const rt::RgbaImage* frame = nullptr;
   runtime_->Guard([&] { frame = &w->frame->Current(form, runtime_->Screen()); });
   return Ended() ? nullptr : frame;  // the error handler took the window and its frame

@@ -148,6 +148,10 @@ class Process : public rt::Platform, public Services, public DesktopNotices {
   Window* FormWindow(const rt::Form& form);
 
  private:
+  // The form's window for showing its frame, the frame made stale by a change not shown yet;
+  // nullptr for a form without a window, or once the program ended.
+  Window* WindowToShow(rt::Form& form);
+
   // --- DesktopNotices ---
   void WindowDestroyed(Window& window) override;
   void MessageArrived(Window& window, std::uint32_t message) override;

@@ -86,7 +86,8 @@ PixelRect Compositor::ComposeInto(const ComposeTarget& target) {
   owned_last_ = false;
   target_ = &target;
   PixelRect area = Intersect(target.Area(), {whole_.left, whole_.top, whole_.right, whole_.bottom});
-  bool painted_background = PaintBackground(cover_, target.holds_last);
+  bool painted_background =
+      PaintBackground({area.left, area.top, area.right, area.bottom}, cover_, target.holds_last);
   KeepPictures();
   DrawLayers();
   target_ = nullptr;
@@ -114,11 +115,9 @@ Compositor::PxRect Compositor::HideCovered() {
 // What lies around the cover needs painting only when it may hold something else than the
 // background: the target's last frame drew there, or had another size, cover or background
 // colour, or the target is other memory. A slide change thus repaints the picture and leaves the
-// black margins around it alone. True when it painted.
-bool Compositor::PaintBackground(const PxRect& cover, bool holds_last) {
-  PixelRect part =
-      Intersect(target_->Area(), {whole_.left, whole_.top, whole_.right, whole_.bottom});
-  PxRect area{part.left, part.top, part.right, part.bottom};
+// black margins around it alone. `area` is the part of the frame the target holds. True when it
+// painted.
+bool Compositor::PaintBackground(const PxRect& area, const PxRect& cover, bool holds_last) {
   bool all_inside_cover = true;
   for (const Layer& layer : layers_) {
     if (!layer.hidden && !cover.Contains(layer.area)) all_inside_cover = false;

@@ -89,7 +89,7 @@ class Compositor {
   // The steps of Compose, in order.
   void Collect(const ControlStack& stack, double origin_x, double origin_y, const PxRect& clip);
   PxRect HideCovered();
-  bool PaintBackground(const PxRect& cover, bool holds_last);
+  bool PaintBackground(const PxRect& area, const PxRect& cover, bool holds_last);
   void KeepPictures();
   void DrawLayers();
   void AddPicture(const Picture& picture, const PxRect& at, const PxRect& clip, bool stretch);

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "saver_process.h"
+
 namespace rivo::e2e {
 
 SIZE ScreenSize() {
@@ -89,13 +91,7 @@ bool SaverRunningFlag() {
   wchar_t self[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   std::wstring command = L"\"" + std::wstring(self) + L"\" --report-saver-running";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process)) {
-    throw std::runtime_error("could not start the flag helper");
-  }
+  PROCESS_INFORMATION process = StartProcess(self, command, nullptr, "the flag helper");
   WaitForSingleObject(process.hProcess, 60000);
   DWORD code = 2;
   GetExitCodeProcess(process.hProcess, &code);

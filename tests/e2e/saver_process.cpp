@@ -2,6 +2,7 @@
 
 #include <tlhelp32.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "desktop.h"
@@ -71,16 +72,31 @@ SaverProcess::SaverProcess(const std::wstring& program, const Spelt& spelt) {
   Start(program, spelt.command_line, spelt.folder.empty() ? nullptr : spelt.folder.c_str());
 }
 
+PROCESS_INFORMATION StartProcess(const wchar_t* program, const std::wstring& command_line,
+                                 const wchar_t* folder, const std::string& what) {
+  constexpr int kTries = 3;
+  for (int attempt = 1;; ++attempt) {
+    std::wstring line = command_line;  // CreateProcessW may write into it
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    if (CreateProcessW(program, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup,
+                       &info)) {
+      return info;
+    }
+    DWORD error = GetLastError();
+    if (error != ERROR_INTERNAL_ERROR || attempt == kTries) {
+      throw std::runtime_error("could not start " + what + " (error " + std::to_string(error) +
+                               ")");
+    }
+    std::fprintf(stderr, "%s did not start (error %lu); trying again\n", what.c_str(), error);
+    Sleep(200);
+  }
+}
+
 void SaverProcess::Start(const std::wstring& program, std::wstring command_line,
                          const wchar_t* folder) {
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      folder, &startup, &info)) {
-    throw std::runtime_error("could not start rivo.scr (error " + std::to_string(GetLastError()) +
-                             ")");
-  }
+  PROCESS_INFORMATION info = StartProcess(program.c_str(), command_line, folder, "rivo.scr");
   CloseHandle(info.hThread);
   process_ = info.hProcess;
   id_ = info.dwProcessId;

@@ -11,6 +11,13 @@ namespace rivo::e2e {
 // A path as given on the command line, Unix paths mapped to Wine's drive Z:.
 std::wstring WindowsPath(const std::string& path);
 
+// CreateProcessW for the tests. Now and then a new Wine process ends in its own start-up and the
+// call fails with ERROR_INTERNAL_ERROR; the same start then works, so it is tried up to three
+// times, each retry said on standard error. Throws std::runtime_error naming `what` with the
+// error when no try started it.
+PROCESS_INFORMATION StartProcess(const wchar_t* program, const std::wstring& command_line,
+                                 const wchar_t* folder, const std::string& what);
+
 // Where rivo.scr lives; set once by main() from --rivo-scr= or RIVO_SCR.
 void SetSaverPath(std::wstring path);
 const std::wstring& SaverPath();

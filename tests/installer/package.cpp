@@ -9,6 +9,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "saver_process.h"
+
 namespace rivo::e2e {
 
 namespace {
@@ -37,15 +39,8 @@ TestFiles& Files() {
 }
 
 DWORD RunMsiexec(const std::wstring& arguments) {
-  std::wstring command = L"msiexec.exe " + arguments;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
-    throw std::runtime_error("could not start msiexec (error " + std::to_string(GetLastError()) +
-                             ")");
-  }
+  PROCESS_INFORMATION process =
+      StartProcess(nullptr, L"msiexec.exe " + arguments, nullptr, "msiexec");
   CloseHandle(process.hThread);
   DWORD waited = WaitForSingleObject(process.hProcess, 180000);
   DWORD code = STILL_ACTIVE;

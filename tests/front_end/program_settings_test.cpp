@@ -31,6 +31,11 @@ void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 struct FileCase {
   const char* name;
   // Puts the settings file at the path, or leaves it missing.
@@ -149,9 +154,7 @@ TEST(SettingsFile, AWriteKeepsTheRestOfTheFile) {
   ProgramSettings settings(Options{}, SettingsFile(path));
   ASSERT_TRUE(settings.Write("SEC_02", "Max", "12"));
   ASSERT_TRUE(settings.Write("Other", "Key", "x"));
-  std::ifstream in(path);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, "; mine\n[CHK_02]\nChk_1=0\n[SEC_02]\nMax=12\n[Other]\nKey=x\n");
+  EXPECT_EQ(ReadFile(path), "; mine\n[CHK_02]\nChk_1=0\n[SEC_02]\nMax=12\n[Other]\nKey=x\n");
   EXPECT_EQ(settings.Read("SEC_02", "Max"), "12");
 }
 
@@ -159,20 +162,16 @@ TEST(SettingsFile, AWriteKeepsTheByteOrderMarkAndWhatTheRestMeans) {
   TemporaryDirectory dir;
   std::string path = dir.Path() + "/settings.ini";
   const std::string mark = "\xEF\xBB\xBF";
-  auto read_back = [&] {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  };
 
   WriteFile(path, mark + "[SEC_02]\nMax=7\n");
   ASSERT_TRUE(SettingsFile(path).Write("SEC_02", "Max", "12"));
-  EXPECT_EQ(read_back(), mark + "[SEC_02]\nMax=12\n");
+  EXPECT_EQ(ReadFile(path), mark + "[SEC_02]\nMax=12\n");
 
   // Only the first mark is skipped: the header after a second one names no section the saver
   // knows, before the write and after it.
   WriteFile(path, mark + mark + "[SEC_02]\nMax=7\n");
   ASSERT_TRUE(SettingsFile(path).Write("CHK_02", "Chk_1", "0"));
-  EXPECT_EQ(read_back(), mark + mark + "[SEC_02]\nMax=7\n[CHK_02]\nChk_1=0\n");
+  EXPECT_EQ(ReadFile(path), mark + mark + "[SEC_02]\nMax=7\n[CHK_02]\nChk_1=0\n");
   ProgramSettings settings(Options{}, SettingsFile(path));
   EXPECT_EQ(settings.Read("SEC_02", "Max"), std::nullopt);
   EXPECT_EQ(settings.Read("CHK_02", "Chk_1"), "0");
